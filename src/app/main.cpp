@@ -1,0 +1,2 @@
+// Placeholder main until start-up is written.
+int main() { return 0; }

@@ -1,0 +1,12 @@
+// The reader's entry point.
+#pragma once
+
+#include "control/state.h"
+
+namespace control {
+
+// Runs the reader from its first step; ends by throwing platform::ProgramEnd (an orderly end)
+// or platform::RunTimeStop.
+[[noreturn]] void StartUp(Reader& r);
+
+}  // namespace control

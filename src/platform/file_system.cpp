@@ -1,0 +1,98 @@
+// The operating system's files, with failures given as DOS error numbers.
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/run_time_stop.h"
+
+namespace platform {
+
+int DosErrorForErrno(int error) {
+    switch (error) {
+    case ENOENT: return dos::fileNotFound;
+    case ENOTDIR: return dos::pathNotFound;
+    case EMFILE:
+    case ENFILE: return dos::tooManyOpenFiles;
+    case ENOMEM: return dos::notEnoughMemory;
+    default: return dos::accessDenied;
+    }
+}
+
+int PosixFileSystem::OpenRead(const std::string& name, int& handle) {
+    if (name.empty()) return dos::fileNotFound;
+    // O_NONBLOCK: a named pipe must not hang the reader; it is refused below anyway.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return DosErrorForErrno(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return dos::accessDenied;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    handle = fd;
+    return 0;
+}
+
+int PosixFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
+    for (;;) {
+        const ssize_t n = ::read(handle, buffer, size);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return 0;
+        }
+        if (errno != EINTR) return dos::diskReadError;
+    }
+}
+
+int PosixFileSystem::CreateBeside(const std::string& name, int& handle, std::string& createdName) {
+    std::string pattern = name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) return DosErrorForErrno(errno);
+    // Keep the permissions the user would get for a newly created file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    handle = fd;
+    createdName.assign(buffer.data());
+    return 0;
+}
+
+int PosixFileSystem::Write(int handle, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(handle, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return dos::diskWriteError;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int PosixFileSystem::SyncAndClose(int handle) {
+    const bool synced = ::fsync(handle) == 0;
+    const bool closed = ::close(handle) == 0;
+    return synced && closed ? 0 : dos::diskWriteError;
+}
+
+int PosixFileSystem::Close(int handle) { return ::close(handle) == 0 ? 0 : dos::diskReadError; }
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosErrorForErrno(errno);
+}
+
+int PosixFileSystem::Remove(const std::string& name) {
+    return ::unlink(name.c_str()) == 0 ? 0 : DosErrorForErrno(errno);
+}
+
+}  // namespace platform

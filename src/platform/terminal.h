@@ -1,0 +1,52 @@
+// The user's terminal through ncursesw: shows the cell screen and reads the keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/cell_screen.h"
+#include "platform/services.h"
+
+namespace platform {
+
+// Thrown from a keyboard wait when the reader must end at once: a terminating signal sent by
+// another process (SIGTERM, SIGHUP, SIGINT) or the terminal gone (signal is then SIGHUP).
+struct TerminalGone {
+    int signal;
+};
+
+// The only place that knows about curses. One per process (curses itself is process-wide);
+// the object is made by Open and ended by Finish or its destructor, which always restore the
+// terminal's modes, cursor and colours.
+class Terminal final : public Display, public Keyboard {
+public:
+    // Takes the terminal on standard input and output. Returns null with a one-line message
+    // when they are not a terminal or the terminal type is unknown.
+    static std::unique_ptr<Terminal> Open(std::string& error);
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Display
+    void Present(const CellScreen& screen) override;
+    void HandOver(const CellScreen& screen) override;
+    void TakeBack(const CellScreen& screen) override;
+    int ScreenMode() const override;
+
+    // Keyboard
+    bool KeyWaiting() override;
+    std::uint8_t ReadKeyCode() override;
+    bool WaitForKey(int milliseconds) override;
+
+    // Restores the terminal. With `leaveScreen` the rows of `screen` above the cursor stay
+    // readable in the terminal after the end, the way they stay on a DOS screen.
+    void Finish(const CellScreen& screen, bool leaveScreen);
+
+    struct Impl;
+
+private:
+    explicit Terminal(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

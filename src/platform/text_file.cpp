@@ -1,0 +1,73 @@
+// The text-file handle and the safe replacement of a file's contents.
+#include "platform/text_file.h"
+
+#include "platform/run_time_stop.h"
+
+namespace platform {
+
+TextFile::~TextFile() {
+    if (handle_ >= 0) files_.Close(handle_);
+}
+
+void TextFile::OpenRead(std::string_view name) {
+    if (handle_ >= 0) Close();
+    name_ = std::string(name);
+    int handle = -1;
+    if (const int error = files_.OpenRead(name_, handle); error != 0) throw RunTimeStop{error, name_};
+    handle_ = handle;
+    size_ = position_ = 0;
+    endReached_ = false;
+}
+
+void TextFile::Fill() {
+    if (endReached_ || position_ < size_) return;
+    if (handle_ < 0) throw RunTimeStop{dos::fileNotOpen, name_};
+    std::size_t got = 0;
+    if (const int error = files_.Read(handle_, buffer_, sizeof buffer_, got); error != 0) {
+        throw RunTimeStop{error, name_};
+    }
+    size_ = got;
+    position_ = 0;
+    if (got == 0) endReached_ = true;
+}
+
+int TextFile::Peek() {
+    Fill();
+    if (position_ >= size_) return -1;
+    return static_cast<std::uint8_t>(buffer_[position_]);
+}
+
+int TextFile::Get() {
+    const int c = Peek();
+    if (c >= 0) ++position_;
+    return c;
+}
+
+bool TextFile::AtEnd() {
+    const int c = Peek();
+    return c < 0 || c == ctrlZ;
+}
+
+void TextFile::Close() {
+    if (handle_ < 0) return;
+    const int handle = handle_;
+    handle_ = -1;
+    if (const int error = files_.Close(handle); error != 0) throw RunTimeStop{error, name_};
+}
+
+bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents) {
+    int handle = -1;
+    std::string temporary;
+    if (files.CreateBeside(name, handle, temporary) != 0) return false;
+    bool ok = files.Write(handle, contents.data(), contents.size()) == 0;
+    if (ok) {
+        ok = files.SyncAndClose(handle) == 0;
+    } else {
+        files.Close(handle);
+    }
+    if (ok) ok = files.Rename(temporary, name) == 0;
+    if (!ok) files.Remove(temporary);
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// The reader's one text-file handle: opened, read byte by byte or written, and closed again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+// Reading: bytes come as they are; Ctrl-Z (26) marks the end of the file. A failing open or
+// read raises the run-time stop (RunTimeStop) with the DOS error number and the file's name.
+class TextFile {
+public:
+    static constexpr std::uint8_t ctrlZ = 26;
+
+    explicit TextFile(FileSystem& files) : files_(files) {}
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();
+
+    void OpenRead(std::string_view name);
+    // True when no byte is left or the next one is Ctrl-Z.
+    bool AtEnd();
+    // The next byte without taking it; -1 at the true end of the file.
+    int Peek();
+    // Takes the next byte; -1 at the true end of the file. Ctrl-Z is returned like any byte.
+    int Get();
+    void Close();
+    bool IsOpen() const { return handle_ >= 0; }
+    const std::string& Name() const { return name_; }
+
+private:
+    void Fill();
+
+    FileSystem& files_;
+    int handle_ = -1;
+    std::string name_;
+    char buffer_[4096] = {};
+    std::size_t size_ = 0;
+    std::size_t position_ = 0;
+    bool endReached_ = false;
+};
+
+// Writes `contents` as the whole of file `name` without ever leaving a partial or damaged file
+// under that name: the bytes go to a new file beside it, which replaces `name` only once it is
+// complete and on disk. On any failure the old file stays as it was, the new one is removed,
+// and the result is false.
+bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents);
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+// The text-file handle over real files: the end test, Ctrl-Z, run-time stops, safe replacement.
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/run_time_stop.h"
+#include "support/memory_file_system.h"
+
+namespace {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        char pattern[] = "/tmp/lumora-test-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string File(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+        return (path / name).string();
+    }
+};
+
+}  // namespace
+
+TEST(TextFile, ReadsBytesAndStopsAtCtrlZ) {
+    TempDir dir;
+    platform::PosixFileSystem fs;
+    platform::TextFile file(fs);
+    file.OpenRead(dir.File("A.TXT", std::string("ab\x1A" "c", 4)));
+    EXPECT_EQ(file.Get(), 'a');
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_EQ(file.Get(), 'b');
+    EXPECT_TRUE(file.AtEnd());
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(TextFile, FailuresRaiseTheRunTimeStopWithDosNumbers) {
+    TempDir dir;
+    platform::PosixFileSystem fs;
+    platform::TextFile file(fs);
+    struct Case {
+        std::string name;
+        int code;
+    } cases[] = {
+        {(dir.path / "MISSING.TXT").string(), 2},
+        {(dir.path / "NODIR" / "X.TXT").string(), 2},
+        {dir.File("F", "x") + "/X.TXT", 3},
+        {dir.path.string(), 5},  // a directory is not a file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            file.OpenRead(c.name);
+            FAIL() << "opened";
+        } catch (const platform::RunTimeStop& stop) {
+            EXPECT_EQ(stop.code, c.code);
+            EXPECT_EQ(stop.file, c.name);
+        }
+    }
+}
+
+TEST(TextFile, ReplaceFileContentsLeavesTheOldFileOnEveryFailure) {
+    testing_support::MemoryFileSystem fs;
+    const std::string old = "1\r\n14\r\n12\r\n79\r\n";
+    for (int fault = 0; fault < 4; ++fault) {
+        SCOPED_TRACE(fault);
+        fs.files = {{"LUMORA.CLR", old}};
+        fs.failCreate = fault == 0;
+        if (fault == 1) fs.failWriteNumber = 1;
+        fs.failSync = fault == 2;
+        fs.failRename = fault == 3;
+        EXPECT_FALSE(platform::ReplaceFileContents(fs, "LUMORA.CLR", "2\r\n"));
+        EXPECT_EQ(fs.files.size(), 1u);
+        EXPECT_EQ(fs.files["LUMORA.CLR"], old);
+        EXPECT_EQ(fs.OpenHandles(), 0u);
+    }
+    fs.failCreate = fs.failSync = fs.failRename = false;
+    EXPECT_TRUE(platform::ReplaceFileContents(fs, "LUMORA.CLR", "2\r\n"));
+    EXPECT_EQ(fs.files.size(), 1u);
+    EXPECT_EQ(fs.files["LUMORA.CLR"], "2\r\n");
+}
+
+TEST(TextFile, ReplaceFileContentsOnDiskKeepsNoTemporaryFile) {
+    TempDir dir;
+    platform::PosixFileSystem fs;
+    const std::string name = dir.File("LUMORA.CLR", "old");
+    ::chmod(name.c_str(), 0444);
+    EXPECT_TRUE(platform::ReplaceFileContents(fs, name, "1\r\n"));
+    std::ifstream in(name, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}

@@ -1,0 +1,53 @@
+// Files in memory, with faults that a test can arm.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace testing_support {
+
+class MemoryFileSystem final : public platform::FileSystem {
+public:
+    // The files, by name, with their bytes.
+    std::map<std::string, std::string> files;
+    // Names that exist but cannot be opened (the DOS error to give).
+    std::map<std::string, int> unreadable;
+
+    // Faults: each fires once when armed, counting operations from now.
+    std::optional<int> failOpenNumber;      // the n-th OpenRead (1-based) fails with 5
+    std::optional<std::size_t> failReadAt;  // a Read whose bytes would pass this offset fails with 100
+    bool failCreate = false;
+    std::optional<int> failWriteNumber;  // the n-th Write (1-based) fails with 101
+    bool failSync = false;
+    bool failRename = false;
+    std::size_t readChunk = 4096;  // bytes a Read gives at most
+
+    int opens = 0;
+    int writes = 0;
+
+    int OpenRead(const std::string& name, int& handle) override;
+    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
+    int CreateBeside(const std::string& name, int& handle, std::string& createdName) override;
+    int Write(int handle, const char* data, std::size_t size) override;
+    int SyncAndClose(int handle) override;
+    int Close(int handle) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Remove(const std::string& name) override;
+
+    // Handles still open.
+    std::size_t OpenHandles() const { return handles_.size(); }
+
+private:
+    struct Handle {
+        std::string name;
+        std::size_t position = 0;
+        bool writing = false;
+    };
+    std::map<int, Handle> handles_;
+    int next_ = 3;
+};
+
+}  // namespace testing_support
