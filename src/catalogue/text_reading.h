@@ -17,11 +17,19 @@ namespace catalogue {
 std::string ReadLine(platform::TextFile& file, std::size_t keep);
 // Discards the line and its line end; does nothing at the end of the file.
 void PassOverLine(platform::TextFile& file);
-// Skips characters up to code 32 (Ctrl-Z excepted), then takes the number's text up to the next
-// character of code 32 or below: an optional sign, then decimal digits or "$" and hexadecimal
-// digits. The rest of the line it ended on is discarded with its line end. 0 when the file ends
-// first. Any other text, or a value outside the signed 32-bit range, raises the run-time stop
-// 106 naming the file. The result is the value's low 16 bits.
-std::int16_t ReadNumber(platform::TextFile& file);
+
+// Skips the characters of code 32 and below (Ctrl-Z excepted; line ends included), then takes
+// the number's text up to the next character of code 32 or below, at most 32 characters: an
+// optional sign, then decimal digits or "$" and hexadecimal digits in either case. The rest of
+// the line it ended on is discarded with its line end. 0, and no error, when the file ends
+// before any text. Text of any other form, or a value outside the signed 32-bit range, raises
+// the run-time stop 106 naming the file.
+std::int32_t ReadNumber(platform::TextFile& file);
+
+// A number field of the catalogue: like ReadNumber, but the number must stand on the line being
+// read, so a blank or empty number line raises 106 instead of taking the number of a later
+// line; and a value outside the signed 16-bit range raises 106 instead of being cut to 16 bits.
+// 0 when the file ends before the line holds any text.
+std::int16_t ReadNumberField(platform::TextFile& file);
 
 }  // namespace catalogue
