@@ -6,8 +6,10 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR := $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DLUMORA_WERROR=$(WERROR)
 FUZZ_SECONDS ?= 600
+# The short fuzz runs that are part of make test.
+FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps build build-asan demo test test-unit test-asan bench fuzz install clean
+.PHONY: all deps build build-asan build-fuzz demo test test-unit test-asan test-fuzz bench fuzz install clean
 
 all: build
 
@@ -25,7 +27,7 @@ build-asan: deps
 demo: build
 	@scripts/demo.sh
 
-test: test-unit test-asan
+test: test-unit test-asan test-fuzz
 
 test-unit: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -34,14 +36,20 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE bench
 
+test-fuzz: build-fuzz
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SMOKE_SECONDS)
+
+build-fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF -DLUMORA_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS)
+
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMORA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	@scripts/bench.sh build-bench
 
-fuzz: deps
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF
-	cmake --build build-fuzz -j $(JOBS)
+fuzz: build-fuzz
 	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 install: build

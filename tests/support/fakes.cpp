@@ -42,6 +42,7 @@ ScriptedKeyboard& ScriptedKeyboard::Pause(int seconds) {
 bool ScriptedKeyboard::KeyWaiting() { return !script_.empty() && !script_.front().pause; }
 
 std::uint8_t ScriptedKeyboard::ReadKeyCode() {
+    if (onRead) onRead();
     while (!script_.empty() && script_.front().pause) {
         clock_.AdvanceSeconds(script_.front().value);
         script_.pop_front();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,9 @@ public:
 
     std::size_t Remaining() const { return script_.size(); }
     int waits = 0;  // how often WaitForKey was called
+    // Called whenever the reader reads a key, before the key is taken: the action of the key
+    // before it has run to its end, so a test can check the state between keys.
+    std::function<void()> onRead;
 
 private:
     struct Item {
