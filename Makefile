@@ -41,7 +41,7 @@ test-fuzz: build-fuzz
 
 build-fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF -DLUMORA_WERROR=$(WERROR)
+	  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
 bench: deps
