@@ -1,2 +1,74 @@
-// Placeholder until this unit is written.
+// The text store: clearing it, reading a text file into it, opening an article, the loading screen.
 #include "viewer/text_store.h"
+
+#include <cstddef>
+#include <string>
+
+#include "catalogue/catalogue_readers.h"
+#include "catalogue/text_reading.h"
+#include "viewer/colour_markup.h"
+#include "viewer/paging.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::size_t clearedLineLength = 78;
+constexpr int loadingScreenRows = 24;
+
+}  // namespace
+
+void ClearTextLines(control::Reader& r) {
+    for (int i = 1; i <= control::maxTextLines; ++i) {
+        r.state.textLines[static_cast<std::size_t>(i)].assign(clearedLineLength, ' ');
+    }
+}
+
+void ClearLineBuffer(control::Reader& r) { r.state.lineBuffer.assign(control::textLineLength, ' '); }
+
+void LoadTextFile(control::Reader& r) {
+    auto& file = r.platform.dataFile;
+    auto& s = r.state;
+    file.OpenRead(s.articleFileName);
+    s.lineCount = 0;
+    s.lineCursor = 0;
+    // The end test follows each line: an empty file still gives one (empty) line, and a line end
+    // just before the end of the file adds none.
+    do {
+        ++s.lineCursor;
+        s.textLines[static_cast<std::size_t>(s.lineCursor)] = catalogue::ReadLine(file, control::textLineLength);
+    } while (!file.AtEnd() && s.lineCursor < control::maxTextLines);
+    s.lineCount = s.lineCursor;
+    s.lineCursor = 0;
+    file.Close();
+}
+
+void OpenTextArticle(control::Reader& r) {
+    r.state.textColour = 15;
+    r.state.lineCursor = 0;
+    catalogue::FindArticleFile(r);
+    ClearTextLines(r);
+    LoadTextFile(r);
+    ShowPage(r);
+}
+
+void ShowLoadingScreen(control::Reader& r) {
+    auto& screen = r.platform.screen;
+    ClearLineBuffer(r);
+    ClearTextLines(r);
+    r.state.lineCursor = 0;
+    r.state.articleFileName = std::string(catalogue::loadingScreenFileName);
+    LoadTextFile(r);
+    screen.SetWindow(1, 1, 80, 25);
+    screen.MoveCursor(1, 25);
+    screen.currentAttribute = 15;
+    // Each line is written on the bottom row and the NewLine after it scrolls the whole screen
+    // up, so the text rises from below. Codes always apply here and carry across line ends.
+    for (int i = 0; i < loadingScreenRows; ++i) {
+        ++r.state.lineCursor;
+        RenderLine(r, r.state.lineCursor, true);
+        screen.NewLine();
+    }
+}
+
+}  // namespace viewer
