@@ -1,0 +1,258 @@
+// The reader beside less in the same 80 x 25 pseudo-terminal, on the same 500-line article:
+// time to the first full screen, bytes and time to a settled screen for a line, a page and the
+// end, idle CPU, peak memory, and the spread of every key's settled time.
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int articleLines = 500;
+constexpr milliseconds quiet{60};  // no output for this long: the screen has settled
+
+std::string ArticleLine(int n) {
+    std::string line = "Rad " + std::to_string(n) + ": ";
+    while (line.size() < 70) line += "lorem ipsum dolor sit amet ";
+    return line.substr(0, 70);
+}
+
+// A folder with a one-entry issue whose entry is the plain-text article, and the article itself.
+std::filesystem::path MakeIssue() {
+    char pattern[] = "/tmp/lumora-bench-XXXXXX";
+    std::filesystem::path dir = ::mkdtemp(pattern);
+    std::ofstream article(dir / "ARTIKEL.TXT", std::ios::binary);
+    for (int n = 1; n <= articleLines; ++n) article << ArticleLine(n) << "\r\n";
+    article.close();
+    std::ofstream(dir / "LOADING.NOW", std::ios::binary) << "Laddar\r\n";
+    std::ofstream(dir / "LUMORA.CFG", std::ios::binary)
+        << "Prestanda\r\nAnna\r\n[END]\r\nEn lang text\r\nARTIKEL.TXT\r\n1\r\n1\r\n";
+    return dir;
+}
+
+struct Step {
+    std::uint64_t bytes = 0;
+    double milliseconds = 0;  // from the key to the last byte of its output
+};
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Types `keys` and waits until the output has settled; the time runs to the last byte.
+Step Press(e2e::PtySession& session, const std::string& keys) {
+    session.Settle(quiet, milliseconds{5000});
+    session.Mark();
+    const auto start = Clock::now();
+    session.Type(keys);
+    double last = 0;
+    auto quietSince = Clock::now();
+    while (std::chrono::duration_cast<milliseconds>(Clock::now() - quietSince) < quiet) {
+        if (session.Pump(milliseconds{5})) {
+            last = Since(start);
+            quietSince = Clock::now();
+        }
+        if (Since(start) > 5000) break;
+    }
+    return {session.BytesSinceMark(), last};
+}
+
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+long PeakResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+struct Results {
+    double firstScreen = 0;
+    Step down, page, end;
+    double idleCpuPercent = 0;
+    long peakKb = 0;
+    double p99 = 0, worst = 0;
+};
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+struct Program {
+    const char* name;
+    e2e::SessionOptions options;
+    std::function<bool(e2e::PtySession&)> firstScreen;
+    std::string down, page, end, home, quit;
+    std::vector<std::string> mix;  // keys for the spread of settled times
+};
+
+Results Measure(const Program& program, int idleSeconds, int rounds) {
+    Results r;
+    const auto start = Clock::now();
+    e2e::PtySession session(program.options);
+    session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
+    r.firstScreen = Since(start);
+    r.down = Press(session, program.down);
+    Press(session, program.home);
+    r.page = Press(session, program.page);
+    Press(session, program.home);
+    r.end = Press(session, program.end);
+    Press(session, program.home);
+
+    session.Settle(quiet, milliseconds{5000});
+    const long before = CpuTicks(session.Pid());
+    // An idle reader: the terminal receives only what its clock draws.
+    const auto idleStart = Clock::now();
+    while (Since(idleStart) < idleSeconds * 1000.0) session.Pump(milliseconds{200});
+    const long ticks = CpuTicks(session.Pid()) - before;
+    r.idleCpuPercent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / idleSeconds;
+
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        for (const auto& key : program.mix) times.push_back(Press(session, key).milliseconds);
+    }
+    r.p99 = Percentile(times, 0.99);
+    r.worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    r.peakKb = PeakResidentKb(session.Pid());
+    session.Type(program.quit);
+    session.WaitForExit(milliseconds{5000});
+    return r;
+}
+
+std::string Ratio(double ours, double theirs) {
+    if (theirs <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ours / theirs);
+    return text;
+}
+
+std::string Number(double value, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string MachineLine() {
+    utsname u{};
+    ::uname(&u);
+    std::string cpu = "unknown processor";
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            cpu = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    return std::string(u.sysname) + " " + u.release + " " + u.machine + ", " + cpu + ", " +
+           std::to_string(std::thread::hardware_concurrency()) + " cores";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string lumora = argc > 1 ? argv[1] : LUMORA_PATH;
+    const std::string output = argc > 2 ? argv[2] : "";
+    const int idleSeconds = 10;
+    const int rounds = 50;
+    const auto dir = MakeIssue();
+
+    e2e::SessionOptions ours;
+    ours.program = lumora;
+    ours.workingDirectory = dir.string();
+    Program reader{"lumora", ours,
+                   [](e2e::PtySession& s) {
+                       return s.TrimmedRowText(2).rfind("Rad 1:", 0) == 0 && s.TrimmedRowText(19).rfind("Rad 18:", 0) == 0 &&
+                              s.TrimmedRowText(24).size() > 70;
+                   },
+                   "", "", "", "", "\x1b", {}};
+    e2e::SessionOptions theirs;
+    theirs.program = "/usr/bin/less";
+    theirs.arguments = {(dir / "ARTIKEL.TXT").string()};
+    theirs.environment = {{"LESS", ""}, {"LESSHISTFILE", "-"}};
+    Program pager{"less", theirs,
+                  [](e2e::PtySession& s) {
+                      return s.TrimmedRowText(1).rfind("Rad 1:", 0) == 0 && s.TrimmedRowText(24).rfind("Rad 24:", 0) == 0;
+                  },
+                  "", " ", "G", "g", "q", {}};
+    {
+        // The key strings come from the terminal type's own description.
+        e2e::PtySession probe(ours);
+        probe.WaitFor([&] { return reader.firstScreen(probe); }, milliseconds{10000});
+        reader.down = probe.KeySequence("Down");
+        reader.page = probe.KeySequence("PageDown");
+        reader.end = probe.KeySequence("End");
+        reader.home = probe.KeySequence("Home");
+        reader.mix = {reader.down, reader.page, reader.end, reader.home, probe.KeySequence("Up")};
+        pager.down = probe.KeySequence("Down");
+        probe.Type("\x1b");
+        probe.Settle(milliseconds{200});
+        probe.Type("\x1b");
+        probe.WaitForExit(milliseconds{5000});
+    }
+    pager.mix = {pager.down, pager.page, pager.end, pager.home};
+
+    const Results a = Measure(reader, idleSeconds, rounds);
+    const Results b = Measure(pager, idleSeconds, rounds);
+    std::filesystem::remove_all(dir);
+
+    std::ostringstream table;
+    table << "| measure | lumora | less | lumora / less |\n|---|---|---|---|\n";
+    auto row = [&](const std::string& name, double x, double y, const char* format) {
+        table << "| " << name << " | " << Number(x, format) << " | " << Number(y, format) << " | " << Ratio(x, y) << " |\n";
+    };
+    row("first full screen (ms)", a.firstScreen, b.firstScreen, "%.1f");
+    row("one line down: bytes", static_cast<double>(a.down.bytes), static_cast<double>(b.down.bytes), "%.0f");
+    row("one line down: settled (ms)", a.down.milliseconds, b.down.milliseconds, "%.2f");
+    row("one page down: bytes", static_cast<double>(a.page.bytes), static_cast<double>(b.page.bytes), "%.0f");
+    row("one page down: settled (ms)", a.page.milliseconds, b.page.milliseconds, "%.2f");
+    row("to the end: bytes", static_cast<double>(a.end.bytes), static_cast<double>(b.end.bytes), "%.0f");
+    row("to the end: settled (ms)", a.end.milliseconds, b.end.milliseconds, "%.2f");
+    row("idle CPU over 10 s (% of a core)", a.idleCpuPercent, b.idleCpuPercent, "%.3f");
+    row("peak resident memory (KiB)", static_cast<double>(a.peakKb), static_cast<double>(b.peakKb), "%.0f");
+    row("settled time, 99th percentile (ms)", a.p99, b.p99, "%.2f");
+    row("settled time, worst (ms)", a.worst, b.worst, "%.2f");
+
+    std::ostringstream report;
+    report << "# Lumora beside less\n\n"
+           << "The same 500-line plain-text article (70 characters a line) in the same 80 x 25 pseudo-terminal "
+           << "(TERM=xterm-256color), decoded by libvterm. Down, PageDown and End in the reader against Down, "
+           << "space and G in less. A settled time runs from the key to the last byte of its output; the "
+           << "percentiles cover " << rounds << " rounds of Down, PageDown, End, Home and Up (less: Down, space, G, g).\n\n"
+           << "Machine: " << MachineLine() << "\n\n"
+           << table.str();
+    std::fputs(report.str().c_str(), stdout);
+    if (!output.empty()) std::ofstream(output) << report.str();
+    return 0;
+}

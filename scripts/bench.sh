@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a Release build and writes the side-by-side table to bench/RESULTS.md.
+# Usage: scripts/bench.sh BUILD-DIR
+set -euo pipefail
+build="$1"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+echo "== micro benchmarks"
+"$build/bench/catalogue_bench" --benchmark_min_time=0.2
+"$build/bench/viewer_bench" --benchmark_min_time=0.2
+echo "== random-key soak, a million keys"
+"$build/bench/soak_bench"
+echo "== lumora beside less"
+"$build/bench/terminal_bench" "$build/lumora" "$root/bench/RESULTS.md"
