@@ -1,0 +1,95 @@
+// Benchmarks of the article viewer at its worst: long lines, long scans, a full-length file.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "viewer/colour_markup.h"
+#include "viewer/paging.h"
+#include "viewer/text_store.h"
+
+namespace {
+
+// A MarkedText article of 500 lines of 80 characters whose only colour code is on line 1, so
+// every scan from near the end walks back through the whole store.
+void LoadWorstArticle(testing_support::TestReader& t) {
+    auto& s = t.reader.state;
+    viewer::ClearTextLines(t.reader);
+    for (int k = 1; k <= control::maxTextLines; ++k) {
+        std::string line(80, static_cast<char>('a' + k % 26));
+        if (k == 1) line.replace(0, 4, "^030");
+        s.textLines[static_cast<std::size_t>(k)] = line;
+    }
+    s.lineCount = control::maxTextLines;
+    s.articleCount = 1;
+    s.articleKind[1] = control::MarkedText;
+    s.currentArticle = 1;
+    s.loadedArticle = 1;
+    s.textColour = 15;
+}
+
+void BM_RenderLine(benchmark::State& state) {
+    testing_support::TestReader t;
+    LoadWorstArticle(t);
+    for (auto _ : state) {
+        t.screen().MoveCursor(1, 1);
+        viewer::RenderLine(t.reader, 250, true);
+        benchmark::DoNotOptimize(t.screen().Bytes().data());
+    }
+}
+BENCHMARK(BM_RenderLine);
+
+void BM_FindColourInForceFromTheEnd(benchmark::State& state) {
+    testing_support::TestReader t;
+    LoadWorstArticle(t);
+    for (auto _ : state) {
+        viewer::FindColourInForce(t.reader, control::maxTextLines);
+        benchmark::DoNotOptimize(t.reader.state.textColour);
+    }
+}
+BENCHMARK(BM_FindColourInForceFromTheEnd);
+
+void BM_ShowLastPage(benchmark::State& state) {
+    testing_support::TestReader t;
+    LoadWorstArticle(t);
+    for (auto _ : state) {
+        viewer::SeekLastPage(t.reader);
+        viewer::ShowPage(t.reader);
+        benchmark::DoNotOptimize(t.screen().Bytes().data());
+    }
+}
+BENCHMARK(BM_ShowLastPage);
+
+// Up and Down at the end of the article: each step one scan and one row.
+void BM_ScrollAtTheEnd(benchmark::State& state) {
+    testing_support::TestReader t;
+    LoadWorstArticle(t);
+    viewer::SeekLastPage(t.reader);
+    viewer::ShowPage(t.reader);
+    for (auto _ : state) {
+        viewer::ScrollUpOneLine(t.reader);
+        viewer::ScrollDownOneLine(t.reader);
+        benchmark::DoNotOptimize(t.screen().Bytes().data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_ScrollAtTheEnd);
+
+void BM_LoadTextFile500x80(benchmark::State& state) {
+    testing_support::TestReader t;
+    std::vector<std::string> lines;
+    for (int k = 1; k <= control::maxTextLines; ++k) lines.emplace_back(80, static_cast<char>('a' + k % 26));
+    t.files.files["LANG.TXT"] = testing_support::CrLfLines(lines);
+    t.reader.state.articleFileName = "LANG.TXT";
+    for (auto _ : state) {
+        viewer::LoadTextFile(t.reader);
+        benchmark::DoNotOptimize(t.reader.state.lineCount);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(t.files.files["LANG.TXT"].size()));
+}
+BENCHMARK(BM_LoadTextFile500x80);
+
+}  // namespace
+
+BENCHMARK_MAIN();
