@@ -1,0 +1,490 @@
+// The terminal presenter on real pseudo-terminals: glyphs, colours, keys and every way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "platform/cp437.h"
+
+#ifndef PLATFORM_PROBE_PATH
+#error "PLATFORM_PROBE_PATH must name the probe program"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::PtySession;
+using e2e::SessionOptions;
+
+SessionOptions Shell(std::string script) {
+    SessionOptions options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", std::move(script)};
+    return options;
+}
+
+// A private directory for the files a run writes, removed with the object.
+struct TempDirectory {
+    std::filesystem::path path;
+    TempDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-e2e-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- The harness itself, on programs whose output is known to the byte.
+
+TEST(PtyHarness, DecodesColoursAndAttributesAsPaletteIndices) {
+    PtySession s(Shell(R"(printf '\033[31;44mR\033[1;92mB\033[0;5;7;4mX\033[38;5;200mI\033[38;2;1;2;3mQ\033[0mD')"));
+    auto status = s.WaitForExit();
+    ASSERT_TRUE(status) << s.Dump();
+    EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status);
+    ASSERT_EQ(s.TrimmedRowText(1), "RBXIQD") << s.Dump();
+
+    struct Case {
+        int column;
+        int foreground, background;
+        bool bold, blink, reverse, underline;
+    };
+    const Case cases[] = {
+        {1, 1, 4, false, false, false, false},
+        {2, 10, 4, true, false, false, false},
+        {3, e2e::defaultColour, e2e::defaultColour, false, true, true, true},
+        {4, 200, e2e::defaultColour, false, true, true, true},
+        {5, e2e::rgbColour, e2e::defaultColour, false, true, true, true},
+        {6, e2e::defaultColour, e2e::defaultColour, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column));
+        auto cell = s.Cell(c.column, 1);
+        EXPECT_EQ(cell.foreground, c.foreground);
+        EXPECT_EQ(cell.background, c.background);
+        EXPECT_EQ(cell.bold, c.bold);
+        EXPECT_EQ(cell.blink, c.blink);
+        EXPECT_EQ(cell.reverse, c.reverse);
+        EXPECT_EQ(cell.underline, c.underline);
+    }
+    EXPECT_EQ(s.Cell(5, 1).foregroundRgb, 0x010203u);
+    // ANSI red on blue is PC red (4) on blue (1); bold bright green is PC light green (0xA).
+    EXPECT_EQ(s.RowAttributes(1).substr(0, 6), "141A??");
+}
+
+TEST(PtyHarness, StartsInGivenDirectoryAndEnvironment) {
+    TempDirectory dir;
+    SessionOptions options = Shell(R"sh(printf '%s|%s|%s|%s|' "$TERM" "$(pwd)" "$E2E_SET" "${HOME-unset}"; stty size)sh");
+    options.term = "linux";
+    options.workingDirectory = dir.path.string();
+    options.environment["E2E_SET"] = "yes";
+    options.removeEnvironment = {"HOME"};
+    options.columns = 100;
+    options.rows = 30;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    const std::string expected =
+        "linux|" + std::filesystem::canonical(dir.path).string() + "|yes|unset|30 100";
+    EXPECT_EQ(s.TrimmedRowText(1), expected) << s.Dump();
+
+    EXPECT_THROW(PtySession(SessionOptions{.program = "/nonexistent/program"}), std::runtime_error);
+    SessionOptions badDirectory = Shell("true");
+    badDirectory.workingDirectory = (dir.path / "missing").string();
+    EXPECT_THROW(PtySession{badDirectory}, std::runtime_error);
+}
+
+TEST(PtyHarness, ReportsExitCodesSignalsAndModesLeftBehind) {
+    PtySession exits(Shell("exit 7"));
+    auto status = exits.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->ExitedWith(7)) << e2e::Describe(*status);
+    EXPECT_TRUE(exits.Modes().Cooked());
+
+    PtySession killed(Shell("stty raw -echo; kill -TERM $$"));
+    status = killed.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->KilledBy(SIGTERM)) << e2e::Describe(*status);
+    // The modes a program leaves behind stay readable after it ended.
+    EXPECT_TRUE(killed.InitialModes().Cooked());
+    EXPECT_FALSE(killed.Modes().canonical);
+    EXPECT_FALSE(killed.Modes().echo);
+}
+
+TEST(PtyHarness, KeysFollowTerminfoAndApplicationCursorMode) {
+    PtySession s(Shell(R"(stty raw -echo; printf 'ready\033[?1h\033='; dd bs=1 count=3 2>/dev/null | od -An -tx1)"));
+    EXPECT_EQ(s.KeySequence("Up"), "\x1b[A");  // before the program asked for application keys
+    EXPECT_EQ(s.KeySequence("F1"), "\x1bOP");
+    EXPECT_EQ(s.KeySequence("PageDown"), "\x1b[6~");
+    ASSERT_TRUE(s.WaitForText("ready", 1)) << s.Dump();
+    EXPECT_TRUE(s.ApplicationCursorKeys());
+    EXPECT_TRUE(s.ApplicationKeypad());
+    EXPECT_EQ(s.KeySequence("Up"), "\x1bOA");
+    s.Key("Up");
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.TrimmedRowText(1), "ready 1b 4f 41") << s.Dump();
+
+    SessionOptions linux = Shell("true");
+    linux.term = "linux";
+    PtySession console(linux);
+    EXPECT_EQ(console.KeySequence("F1"), "\x1b[[A");
+    EXPECT_EQ(console.KeySequence("Home"), "\x1b[1~");
+    EXPECT_THROW(console.KeySequence("F13"), std::invalid_argument);
+}
+
+TEST(PtyHarness, CountsBytesAndTimesOutWithoutHanging) {
+    PtySession s(SessionOptions{.program = "/bin/cat"});
+    s.Mark();
+    s.Type("abc\r");
+    // The terminal echoes "abc\r\n" and cat writes the line back: ten bytes.
+    ASSERT_TRUE(s.WaitFor([&] { return s.BytesSinceMark() >= 10; })) << s.Dump();
+    EXPECT_TRUE(s.Settle(50ms));
+    EXPECT_EQ(s.BytesSinceMark(), 10u);
+    EXPECT_EQ(s.OutputSinceMark(), "abc\r\nabc\r\n");
+    EXPECT_FALSE(s.WaitForText("never", 0, 100ms));
+    EXPECT_FALSE(s.WaitForExit(50ms));
+    EXPECT_TRUE(s.Running());
+    s.Hangup();
+    auto status = s.WaitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->KilledBy(SIGHUP)) << e2e::Describe(*status);
+}
+
+// ---- The presenter, through the probe program, on terminals of each kind.
+
+enum class Colours { Many, Eight, None };
+
+struct TerminalType {
+    const char* term;
+    Colours colours;
+};
+
+std::string TermName(const testing::TestParamInfo<TerminalType>& info) {
+    std::string name = info.param.term;
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
+// PC colour number to ANSI colour number and back (the same swaps both ways: blue and red, cyan
+// and brown).
+constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string Hex(int value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[(value >> 4) & 15] + digits[value & 15];
+}
+
+// What is wrong with how the cell of attribute `a` shows an 'A', or nothing.
+std::string AttributeProblem(Colours colours, int a, const e2e::ScreenCell& cell) {
+    std::ostringstream why;
+    auto expect = [&](const char* what, auto shown, auto wanted) {
+        if (shown != wanted) why << " " << what << " " << shown << " (want " << wanted << ")";
+    };
+    const bool blink = (a & 0x80) != 0;
+    const bool bright = (a & 0x08) != 0;
+    switch (colours) {
+        case Colours::Many:
+            expect("glyph", cell.glyph, std::string("A"));
+            expect("fg", cell.foreground, ansiOfPc[a & 7] + (bright ? 8 : 0));
+            expect("bg", cell.background, ansiOfPc[(a >> 4) & 7]);
+            expect("bold", cell.bold, false);
+            expect("blink", cell.blink, blink);
+            expect("reverse", cell.reverse, false);
+            break;
+        case Colours::Eight:
+            // Eight colours: the bright foregrounds are the normal ones in bold.
+            expect("glyph", cell.glyph, std::string("A"));
+            expect("fg", cell.foreground, ansiOfPc[a & 7]);
+            expect("bg", cell.background, ansiOfPc[(a >> 4) & 7]);
+            expect("bold", cell.bold, bright);
+            expect("blink", cell.blink, blink);
+            expect("reverse", cell.reverse, false);
+            break;
+        case Colours::None:
+            // A monochrome display: foreground 1 on black underlined, bit 3 intense, grey
+            // background with black foreground reversed, black on black invisible.
+            expect("fg", cell.foreground, e2e::defaultColour);
+            expect("bg", cell.background, e2e::defaultColour);
+            if ((a & 0x77) == 0x00) {
+                expect("glyph", cell.glyph, std::string(" "));
+                expect("reverse", cell.reverse, false);
+                expect("underline", cell.underline, false);
+            } else {
+                expect("glyph", cell.glyph, std::string("A"));
+                expect("reverse", cell.reverse, (a & 0x77) == 0x70);
+                expect("underline", cell.underline, (a & 0x77) == 0x01);
+                expect("bold", cell.bold, bright);
+            }
+            break;
+    }
+    return why.str();
+}
+
+std::vector<int> LoggedCodes(const std::filesystem::path& log) {
+    std::vector<int> codes;
+    std::istringstream lines(ReadFile(log));
+    int code;
+    while (lines >> code) codes.push_back(code);
+    return codes;
+}
+
+std::string Join(const std::vector<int>& codes) {
+    std::string text;
+    for (int c : codes) text += (text.empty() ? "" : " ") + std::to_string(c);
+    return "[" + text + "]";
+}
+
+class PresenterOn : public testing::TestWithParam<TerminalType> {
+protected:
+    SessionOptions Probe(std::vector<std::string> arguments) const {
+        SessionOptions options;
+        options.program = PLATFORM_PROBE_PATH;
+        options.arguments = std::move(arguments);
+        options.term = GetParam().term;
+        return options;
+    }
+
+    // Waits until the probe has drawn its first screen and is waiting.
+    static void WaitUntilStarted(PtySession& s) {
+        ASSERT_TRUE(s.WaitFor([&] { return s.BytesReceived() > 0; })) << s.Dump();
+        ASSERT_TRUE(s.Settle(200ms)) << s.Dump();
+    }
+
+    // After any end the terminal must be as the shell left it.
+    static void ExpectTerminalRestored(PtySession& s) {
+        const e2e::TerminalModes now = s.Modes();
+        const e2e::TerminalModes& before = s.InitialModes();
+        EXPECT_TRUE(now.Cooked()) << "icanon " << now.canonical << " echo " << now.echo << " isig " << now.signals;
+        EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag) << "local modes differ from the start";
+        EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag) << "input modes differ from the start";
+        EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag) << "output modes differ from the start";
+        EXPECT_TRUE(s.CursorVisible()) << s.Dump();
+        EXPECT_FALSE(s.AlternateScreen()) << s.Dump();
+        EXPECT_FALSE(s.ApplicationCursorKeys()) << "application cursor keys left on";
+    }
+
+    static void ExpectExit(PtySession& s, int code) {
+        auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << "still running\n" << s.Dump();
+        EXPECT_TRUE(status->ExitedWith(code)) << e2e::Describe(*status) << "\n" << s.Dump();
+    }
+};
+
+TEST_P(PresenterOn, ShowsEveryCodePage437Glyph) {
+    PtySession s(Probe({"glyphs"}));
+    auto mismatches = [&] {
+        std::string found;
+        for (int b = 0; b < 256; ++b) {
+            std::string want;
+            platform::AppendUtf8(want, platform::cp437ToUnicode[static_cast<std::size_t>(b)]);
+            const std::string shown = s.Cell(1 + b % 64, 1 + b / 64).glyph;
+            if (shown != want) found += " " + Hex(b) + " shows '" + shown + "' not '" + want + "';";
+        }
+        return found;
+    };
+    EXPECT_TRUE(s.WaitFor([&] { return mismatches().empty(); })) << mismatches() << "\n" << s.Dump();
+    s.Type("x");
+    ExpectExit(s, 0);
+    ExpectTerminalRestored(s);
+}
+
+TEST_P(PresenterOn, ShowsEveryAttribute) {
+    PtySession s(Probe({"attrs"}));
+    auto problems = [&] {
+        std::string found;
+        for (int a = 0; a < 256; ++a) {
+            const std::string why = AttributeProblem(GetParam().colours, a, s.Cell(1 + a % 16, 1 + a / 16));
+            if (!why.empty()) found += "\n" + Hex(a) + ":" + why;
+        }
+        return found;
+    };
+    EXPECT_TRUE(s.WaitFor([&] { return problems().empty(); })) << problems() << "\n" << s.Dump();
+    s.Type("x");
+    ExpectExit(s, 0);
+    ExpectTerminalRestored(s);
+}
+
+TEST_P(PresenterOn, TurnsEveryKeyIntoOneCode) {
+    struct Case {
+        std::string_view name;
+        std::string_view key;    // typed with Key() as the terminal sends it
+        std::string_view bytes;  // or typed as they are
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"F1", "F1", "", {0, 0x3B}},
+        {"F2", "F2", "", {0, 0x3C}},
+        {"F3", "F3", "", {0, 0x3D}},
+        {"F4", "F4", "", {0, 0x3E}},
+        {"F5", "F5", "", {0, 0x3F}},
+        {"F6", "F6", "", {0, 0x40}},
+        {"F7", "F7", "", {0, 0x41}},
+        {"F8", "F8", "", {0, 0x42}},
+        {"F9", "F9", "", {0, 0x43}},
+        {"F10", "F10", "", {0, 0x44}},
+        {"Home", "Home", "", {0, 0x47}},
+        {"Up", "Up", "", {0, 0x48}},
+        {"PageUp", "PageUp", "", {0, 0x49}},
+        {"Left", "Left", "", {0, 0x4B}},
+        {"Right", "Right", "", {0, 0x4D}},
+        {"End", "End", "", {0, 0x4F}},
+        {"Down", "Down", "", {0, 0x50}},
+        {"PageDown", "PageDown", "", {0, 0x51}},
+        {"Insert", "Insert", "", {0, 0x52}},
+        {"Delete", "Delete", "", {0, 0x53}},
+        {"Enter", "Enter", "", {13}},
+        {"lone ESC", "Esc", "", {27}},
+        {"Alt+x is no key", "", "\x1bx", {}},
+        {"a", "", "a", {'a'}},
+        {"ä", "", "ä", {0x84}},
+        {"ö", "", "ö", {0x94}},
+        {"å", "", "å", {0x86}},
+        {"Ä", "", "Ä", {0x8E}},
+        {"Ö", "", "Ö", {0x99}},
+        {"Å", "", "Å", {0x8F}},
+        {"euro sign has no code page 437 form", "", "€", {}},
+        {"Ctrl-C is a key", "", "\x03", {3}},
+    };
+    TempDirectory dir;
+    const auto log = dir.path / "keys.log";
+    PtySession s(Probe({"keys", log.string()}));
+    ASSERT_TRUE(s.WaitForText("ready", 1)) << s.Dump();
+    ASSERT_TRUE(s.Settle(200ms)) << s.Dump();
+
+    std::vector<int> expected;
+    std::vector<std::string> typedCases;
+    std::vector<std::size_t> ends;
+    for (const Case& c : cases) {
+        if (!c.key.empty()) {
+            try {
+                (void)s.KeySequence(c.key);
+            } catch (const std::invalid_argument&) {
+                continue;  // this terminal type has no such key
+            }
+            s.Key(c.key);
+        } else {
+            s.Type(c.bytes);
+        }
+        expected.insert(expected.end(), c.codes.begin(), c.codes.end());
+        typedCases.emplace_back(c.name);
+        ends.push_back(expected.size());
+        // Each key on its own, as a user types them, and the next one only after this one
+        // was read.
+        s.WaitFor([&] { return LoggedCodes(log).size() >= expected.size(); }, 5000ms);
+        s.Settle(s.Options().escapePause);
+    }
+    s.Type("q");
+    expected.push_back('q');
+    ExpectExit(s, 0);
+
+    const std::vector<int> logged = LoggedCodes(log);
+    if (logged != expected) {
+        std::ostringstream report;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < typedCases.size(); ++i) {
+            std::vector<int> want(expected.begin() + static_cast<long>(from), expected.begin() + static_cast<long>(ends[i]));
+            std::vector<int> got;
+            for (std::size_t k = from; k < ends[i] && k < logged.size(); ++k) got.push_back(logged[k]);
+            report << "\n  " << typedCases[i] << ": want " << Join(want) << " got " << Join(got)
+                   << (want == got ? "" : "   <--");
+            from = ends[i];
+        }
+        ADD_FAILURE() << "codes logged " << Join(logged) << "\nwanted " << Join(expected) << report.str();
+    }
+    ExpectTerminalRestored(s);
+}
+
+TEST_P(PresenterOn, RunTimeStopRestoresTerminalAndReportsOnOneLine) {
+    PtySession s(Probe({"stop"}));
+    ExpectExit(s, 106);
+    ExpectTerminalRestored(s);
+    int reportRows = 0;
+    for (int row = 1; row <= s.Rows(); ++row) {
+        if (s.RowText(row).find("106") != std::string::npos) ++reportRows;
+    }
+    EXPECT_EQ(reportRows, 1) << s.Dump();
+}
+
+TEST_P(PresenterOn, BannerStaysReadableAfterTheEnd) {
+    PtySession s(Probe({"banner"}));
+    ExpectExit(s, 0);
+    ExpectTerminalRestored(s);
+    int bannerRow = 0;
+    for (int row = 1; row < s.Rows(); ++row) {
+        if (s.TrimmedRowText(row) == "Lumora - Version 1.0." && s.TrimmedRowText(row + 1) == "Rad två") {
+            bannerRow = row;
+        }
+    }
+    ASSERT_NE(bannerRow, 0) << s.Dump();
+    // The shell's prompt comes at the cursor: below the banner, not over it.
+    EXPECT_GT(s.CursorRow(), bannerRow + 1) << s.Dump();
+}
+
+TEST_P(PresenterOn, TerminatingSignalRestoresTerminal) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        PtySession s(Probe({"idle"}));
+        WaitUntilStarted(s);
+        s.Signal(signal);
+        auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << "still running\n" << s.Dump();
+        EXPECT_TRUE(status->KilledBy(signal)) << e2e::Describe(*status);
+        ExpectTerminalRestored(s);
+    }
+}
+
+TEST_P(PresenterOn, EndsWhenTheTerminalHangsUp) {
+    PtySession s(Probe({"idle"}));
+    WaitUntilStarted(s);
+    s.Hangup();
+    EXPECT_TRUE(s.WaitForExit(5000ms)) << "still running after the terminal went away";
+}
+
+TEST_P(PresenterOn, HandsTheTerminalToAChildInNormalMode) {
+    TempDirectory dir;
+    const auto sttyFile = dir.path / "stty.txt";
+    SessionOptions options = Probe({"handover"});
+    options.environment["LUMORA_PROBE_STTY"] = sttyFile.string();
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText("back", 1)) << s.Dump();
+    std::istringstream words(ReadFile(sttyFile));
+    std::vector<std::string> settings;
+    for (std::string word; words >> word;) {
+        if (!word.empty() && word.back() == ';') word.pop_back();
+        settings.push_back(word);
+    }
+    for (const char* mode : {"icanon", "echo", "isig"}) {
+        EXPECT_NE(std::find(settings.begin(), settings.end(), mode), settings.end())
+            << "the child saw no " << mode << ":\n" << ReadFile(sttyFile);
+    }
+    s.Type("x");
+    ExpectExit(s, 0);
+    ExpectTerminalRestored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn,
+                         testing::Values(TerminalType{"xterm-256color", Colours::Many},
+                                         TerminalType{"linux", Colours::Eight},
+                                         TerminalType{"xterm-mono", Colours::None}),
+                         TermName);
+
+}  // namespace
