@@ -1,0 +1,166 @@
+// A small program of the platform alone: shows one behaviour of the terminal presenter per run.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/cell_screen.h"
+#include "platform/cp437.h"
+#include "platform/run_time_stop.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using platform::operator""_cp437;
+
+void Put(platform::CellScreen& screen, int column, int row, std::uint8_t character, std::uint8_t attribute) {
+    const auto offset = static_cast<std::size_t>(((row - 1) * platform::CellScreen::columns + (column - 1)) * 2);
+    screen.Bytes()[offset] = character;
+    screen.Bytes()[offset + 1] = attribute;
+}
+
+void WriteAt(platform::CellScreen& screen, int column, int row, std::string_view text, std::uint8_t attribute = 7) {
+    screen.currentAttribute = attribute;
+    screen.MoveCursor(column, row);
+    screen.WriteText(text);
+    screen.currentAttribute = 7;
+}
+
+// Reads one key, taking the scan code of an extended key with it.
+void WaitForAnyKey(platform::Terminal& terminal) {
+    if (terminal.ReadKeyCode() == 0) terminal.ReadKeyCode();
+}
+
+int Glyphs(platform::Terminal& terminal, platform::CellScreen& screen) {
+    for (int b = 0; b < 256; ++b) Put(screen, 1 + b % 64, 1 + b / 64, static_cast<std::uint8_t>(b), 7);
+    terminal.Present(screen);
+    WaitForAnyKey(terminal);
+    terminal.Finish(screen, false);
+    return 0;
+}
+
+int Attributes(platform::Terminal& terminal, platform::CellScreen& screen) {
+    for (int a = 0; a < 256; ++a) Put(screen, 1 + a % 16, 1 + a / 16, 'A', static_cast<std::uint8_t>(a));
+    terminal.Present(screen);
+    WaitForAnyKey(terminal);
+    terminal.Finish(screen, false);
+    return 0;
+}
+
+int Keys(platform::Terminal& terminal, platform::CellScreen& screen, const char* logPath) {
+    std::FILE* log = std::fopen(logPath, "a");
+    if (log == nullptr) {
+        terminal.Finish(screen, false);
+        std::perror(logPath);
+        return 2;
+    }
+    WriteAt(screen, 1, 1, "ready");
+    terminal.Present(screen);
+    for (;;) {
+        const std::uint8_t code = terminal.ReadKeyCode();
+        std::fprintf(log, "%d\n", code);
+        std::fflush(log);
+        if (code == 'q') break;
+    }
+    std::fclose(log);
+    terminal.Finish(screen, false);
+    return 0;
+}
+
+int Stop(platform::Terminal& terminal, platform::CellScreen& screen) {
+    WriteAt(screen, 1, 1, "x");
+    terminal.Present(screen);
+    terminal.Finish(screen, false);
+    std::fprintf(stderr, "%s\n", platform::RunTimeStopReport({106, "X.CFG"}).c_str());
+    return 106;
+}
+
+int Banner(platform::Terminal& terminal, platform::CellScreen& screen) {
+    WriteAt(screen, 1, 1, "Lumora - Version 1.0.", 12);
+    WriteAt(screen, 1, 2, "Rad två"_cp437);
+    screen.MoveCursor(1, 4);
+    screen.SetCursorShape(7, 8);
+    terminal.Present(screen);
+    terminal.Finish(screen, true);
+    return 0;
+}
+
+int Idle(platform::Terminal& terminal, platform::CellScreen& screen) {
+    WriteAt(screen, 1, 1, "idle");
+    screen.SetCursorShape(1, 0);
+    terminal.Present(screen);
+    for (;;) {
+        if (terminal.WaitForKey(1000) && terminal.ReadKeyCode() == 'q') break;
+    }
+    terminal.Finish(screen, false);
+    return 0;
+}
+
+int HandOver(platform::Terminal& terminal, platform::CellScreen& screen) {
+    WriteAt(screen, 1, 25, "loading");
+    screen.SetCursorShape(1, 0);
+    terminal.HandOver(screen);
+    const pid_t child = fork();
+    if (child == 0) {
+        char shell[] = "/bin/sh";
+        char option[] = "-c";
+        char command[] = "stty -a > \"$LUMORA_PROBE_STTY\"; sleep 0.2";
+        char* arguments[] = {shell, option, command, nullptr};
+        execv(shell, arguments);
+        _exit(127);
+    }
+    if (child > 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0) {
+        }
+    }
+    terminal.TakeBack(screen);
+    WriteAt(screen, 1, 1, "back");
+    terminal.Present(screen);
+    WaitForAnyKey(terminal);
+    terminal.Finish(screen, false);
+    return 0;
+}
+
+int Run(platform::Terminal& terminal, platform::CellScreen& screen, int argc, char** argv) {
+    const std::string_view mode = argv[1];
+    if (mode == "glyphs") return Glyphs(terminal, screen);
+    if (mode == "attrs") return Attributes(terminal, screen);
+    if (mode == "keys" && argc >= 3) return Keys(terminal, screen, argv[2]);
+    if (mode == "stop") return Stop(terminal, screen);
+    if (mode == "banner") return Banner(terminal, screen);
+    if (mode == "idle") return Idle(terminal, screen);
+    if (mode == "handover") return HandOver(terminal, screen);
+    terminal.Finish(screen, false);
+    std::fprintf(stderr, "platform_probe: unknown mode %s\n", argv[1]);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: platform_probe glyphs|attrs|keys LOGFILE|stop|banner|idle|handover\n");
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
+    if (!terminal) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    platform::CellScreen screen;
+    try {
+        return Run(*terminal, screen, argc, argv);
+    } catch (const platform::TerminalGone& gone) {
+        terminal->Finish(screen, false);
+        std::signal(gone.signal, SIG_DFL);
+        std::raise(gone.signal);
+        return 128 + gone.signal;
+    }
+}
