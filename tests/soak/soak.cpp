@@ -124,7 +124,7 @@ SoakResult RunSoak(IssueShape shape, long keys, std::uint64_t seed) {
         MakeIssue(t, shape);
         // Program starts fail now and then, with the memory code or another.
         for (int i = 0; i < 64; ++i) t.runner.results.push_back(random.Next() % 5 == 0 ? (random.Next() % 2 ? 8 : 2) : 0);
-        const long batch = std::min(5'000L, keys - result.keys);
+        const long batch = std::min(5'000L, keys - result.keys + 1);
         for (long i = 0; i < batch; ++i) {
             const std::uint32_t pick = random.Next();
             if (pick % 3 == 0) {
@@ -135,16 +135,18 @@ SoakResult RunSoak(IssueShape shape, long keys, std::uint64_t seed) {
             } else {
                 // ESC rarely, so that readers live long enough to page about.
                 auto code = static_cast<std::uint8_t>(random.Next());
-                if (code == 27 && random.Next() % 8 != 0) code = 'P';
+                if (code == 27 && random.Next() % 64 != 0) code = 'P';
                 t.keyboard.Key(code);
             }
         }
-        result.keys += batch;
         ++result.readers;
         bool started = false;
         std::string broken;
+        // Counts the codes the reader reads: a reader that ends through its exit leaves the rest of
+        // its script untyped.
         t.keyboard.onRead = [&] {
             started = true;
+            ++result.keys;
             if (broken.empty()) broken = BrokenBound(t);
         };
         auto ending = testing_support::RunUntilEnd([&] { control::StartUp(t.reader); });

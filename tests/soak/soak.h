@@ -16,7 +16,7 @@ enum class IssueShape {
 };
 
 struct SoakResult {
-    long keys = 0;      // keys typed
+    long keys = 0;      // codes read by the readers (an extended key is two)
     long readers = 0;   // readers started (each ends through its exit or runs out of keys)
     std::vector<std::string> failures;  // a bound broken, or an unexpected ending
 };

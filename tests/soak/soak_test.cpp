@@ -11,7 +11,7 @@ TEST(Soak, RandomKeysKeepTheStateInBounds) {
     for (auto shape : shapes) {
         SCOPED_TRACE(soak::ShapeName(shape));
         const auto result = soak::RunSoak(shape, 20'000, seed++);
-        EXPECT_EQ(result.keys, 20'000);
+        EXPECT_GE(result.keys, 20'000);
         for (const auto& failure : result.failures) ADD_FAILURE() << failure;
     }
 }
