@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
@@ -189,37 +192,56 @@ PtySession::PtySession(SessionOptions options)
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
     int master = -1;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        Fail("openpty");
+    }
+    // The modes before the program could change them, to compare with those it leaves.
+    termios t{};
+    if (::tcgetattr(slave, &t) == 0) initialModes_ = ModesOf(t);
+    // Later sessions' children must not hold this terminal open.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+
+    pid_t pid = ::fork();
     if (pid < 0) {
         ::close(report[0]);
         ::close(report[1]);
-        Fail("forkpty");
+        ::close(master);
+        ::close(slave);
+        Fail("fork");
     }
     if (pid == 0) {
-        // The child: a new session with the pty as its controlling terminal (forkpty did that).
-        // Signals as a fresh program expects them, whatever the test process had set.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int s = 1; s < NSIG; ++s) {
-            if (s != SIGKILL && s != SIGSTOP) std::signal(s, SIG_DFL);
-        }
+        // The child: a new session with the pty as its controlling terminal and standard
+        // input, output and error. Signals as a fresh program expects them, whatever the test
+        // process had set.
+        ::close(master);
         int error = 0;
-        if (directory && ::chdir(directory) != 0) {
+        if (::login_tty(slave) != 0) {
             error = errno;
         } else {
-            ::execve(argv[0], argv.data(), envp.data());
-            error = errno;
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s = 1; s < NSIG; ++s) {
+                if (s != SIGKILL && s != SIGSTOP) std::signal(s, SIG_DFL);
+            }
+            if (directory && ::chdir(directory) != 0) {
+                error = errno;
+            } else {
+                ::execve(argv[0], argv.data(), envp.data());
+                error = errno;
+            }
         }
         ssize_t ignored = ::write(report[1], &error, sizeof error);
         (void)ignored;
         ::_exit(127);
     }
+    ::close(slave);
     ::close(report[1]);
     pid_ = pid;
     masterFd_ = master;
-    // Later sessions' children must not hold this terminal open.
-    ::fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
     ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
 
     int childError = 0;
@@ -239,9 +261,6 @@ PtySession::PtySession(SessionOptions options)
     }
 
     pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));  // -1 on old kernels: then polled
-
-    termios t{};
-    if (::tcgetattr(masterFd_, &t) == 0) initialModes_ = ModesOf(t);
 
     emulator_ = std::make_unique<Emulator>();
     emulator_->session = this;
@@ -458,12 +477,13 @@ std::string PtySession::KeySequence(std::string_view name) const {
         throw std::invalid_argument("no key " + std::string(name) + " for TERM=" + options_.term);
     }
     std::string sequence = it->second;
-    // Terminfo holds the cursor keys as sent in keypad transmit mode ("\eOA"). Until the
-    // program switches application cursor keys on, a terminal sends them in their normal form.
+    // Terminfo holds the cursor keys as sent in keypad transmit mode ("\eOA"), but a terminal
+    // sends the normal form ("\e[A") until the program switches application cursor keys on,
+    // whatever its terminfo says.
     const bool cursorKey = name == "Up" || name == "Down" || name == "Left" || name == "Right" || name == "Home" ||
                            name == "End";
-    if (cursorKey && sequence.size() == 3 && sequence.compare(0, 2, "\x1bO") == 0 && !ApplicationCursorKeys()) {
-        sequence[1] = '[';
+    if (cursorKey && sequence.size() == 3 && sequence[0] == '\x1b' && (sequence[1] == 'O' || sequence[1] == '[')) {
+        sequence[1] = ApplicationCursorKeys() ? 'O' : '[';
     }
     return sequence;
 }
@@ -570,6 +590,24 @@ std::string PtySession::Dump() const {
         out << (row < 10 ? " " : "") << row << "|" << RowText(row) << "|\n";
     }
     return out.str();
+}
+
+TempDirectory::TempDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumora-e2e-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) Fail("mkdtemp");
+    path = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace e2e

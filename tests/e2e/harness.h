@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,14 +77,14 @@ struct SessionOptions {
     int rows = 25;
     // How long a lone ESC is left alone so the program takes it as the ESC key and not as the
     // start of a sequence: longer than any escape delay a program uses.
-    milliseconds escapePause{150};
+    milliseconds escapePause{300};
 };
 
 // A program running on a pseudo-terminal of its own (new session, the pty its controlling
 // terminal and its standard input, output and error), its output decoded by libvterm.
 //
-// Output is read only inside the calls that wait (Pump, WaitFor, Settle, WaitForExit, Type), so
-// the screen does not change under a test between them. Every wait has a timeout. Positions are
+// Output is read only inside the calls that wait or type (Pump, WaitFor, WaitForText, Settle,
+// WaitForExit, Type, Key, Resize), so the screen does not change under a test between them. Every wait has a timeout. Positions are
 // 1-based (column, row). One session is used from one thread.
 class PtySession {
 public:
@@ -201,5 +202,18 @@ private:
 
 // The TerminalModes of a termios.
 TerminalModes ModesOf(const termios& t);
+
+// A new private directory (an issue to run in, files a program writes), removed with all it
+// holds when the object goes.
+struct TempDirectory {
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    std::filesystem::path path;
+};
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace e2e

@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,34 +21,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::PtySession;
+using e2e::ReadFile;
 using e2e::SessionOptions;
+using e2e::TempDirectory;
 
 SessionOptions Shell(std::string script) {
     SessionOptions options;
     options.program = "/bin/sh";
     options.arguments = {"-c", std::move(script)};
     return options;
-}
-
-// A private directory for the files a run writes, removed with the object.
-struct TempDirectory {
-    std::filesystem::path path;
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-e2e-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // ---- The harness itself, on programs whose output is known to the byte.
@@ -141,12 +120,22 @@ TEST(PtyHarness, KeysFollowTerminfoAndApplicationCursorMode) {
     ASSERT_TRUE(s.WaitForExit());
     EXPECT_EQ(s.TrimmedRowText(1), "ready 1b 4f 41") << s.Dump();
 
-    SessionOptions linux = Shell("true");
-    linux.term = "linux";
-    PtySession console(linux);
+    SessionOptions consoleOptions = Shell("true");
+    consoleOptions.term = "linux";
+    PtySession console(consoleOptions);
     EXPECT_EQ(console.KeySequence("F1"), "\x1b[[A");
     EXPECT_EQ(console.KeySequence("Home"), "\x1b[1~");
     EXPECT_THROW(console.KeySequence("F13"), std::invalid_argument);
+}
+
+TEST(PtyHarness, ResizeReachesTheProgramAndTheScreen) {
+    PtySession s(Shell("read line; stty size"));
+    s.Resize(100, 30);
+    s.Type("\r");
+    ASSERT_TRUE(s.WaitForExit()) << s.Dump();
+    EXPECT_EQ(s.Columns(), 100);
+    EXPECT_EQ(s.Rows(), 30);
+    EXPECT_EQ(s.TrimmedRowText(2), "30 100") << s.Dump();
 }
 
 TEST(PtyHarness, CountsBytesAndTimesOutWithoutHanging) {
@@ -175,6 +164,8 @@ struct TerminalType {
     const char* term;
     Colours colours;
 };
+
+void PrintTo(const TerminalType& type, std::ostream* out) { *out << "TERM=" << type.term; }
 
 std::string TermName(const testing::TestParamInfo<TerminalType>& info) {
     std::string name = info.param.term;
@@ -387,10 +378,15 @@ TEST_P(PresenterOn, TurnsEveryKeyIntoOneCode) {
         expected.insert(expected.end(), c.codes.begin(), c.codes.end());
         typedCases.emplace_back(c.name);
         ends.push_back(expected.size());
-        // Each key on its own, as a user types them, and the next one only after this one
-        // was read.
-        s.WaitFor([&] { return LoggedCodes(log).size() >= expected.size(); }, 5000ms);
-        s.Settle(s.Options().escapePause);
+        // Each key on its own, as a user types them: the next one only after this one was
+        // read, or after a pause where nothing is to be read, so that no ESC runs into it. A
+        // lone ESC has its pause only: a program still taking it for the start of a sequence
+        // then joins it to the next key.
+        if (c.codes.empty()) {
+            s.Settle(s.Options().escapePause);
+        } else if (c.key != "Esc") {
+            s.WaitFor([&] { return LoggedCodes(log).size() >= expected.size(); }, 2000ms);
+        }
     }
     s.Type("q");
     expected.push_back('q');
