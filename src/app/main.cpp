@@ -20,13 +20,17 @@
 namespace {
 
 constexpr int badStartExitCode = 1;
+constexpr int internalErrorExitCode = 70;
 
-int RefuseToStart(const std::string& reason) {
+// Writes one "lumora: ..." line on standard error and gives back `exitCode`.
+int Complain(const std::string& reason, int exitCode) {
     const std::string prefix = "lumora: ";
     const std::string line = reason.compare(0, prefix.size(), prefix) == 0 ? reason : prefix + reason;
     std::fprintf(stderr, "%s\n", line.c_str());
-    return badStartExitCode;
+    return exitCode;
 }
+
+int RefuseToStart(const std::string& reason) { return Complain(reason, badStartExitCode); }
 
 int ReportRunTimeStop(const platform::RunTimeStop& stop) {
     std::fprintf(stderr, "%s\n", platform::RunTimeStopReport(stop).c_str());
@@ -69,5 +73,9 @@ int main() {
         std::signal(gone.signal, SIG_DFL);
         std::raise(gone.signal);
         return 128 + gone.signal;
+    } catch (const std::exception& failure) {
+        // Whatever went wrong, the user's terminal is given back in order.
+        terminal->Finish(platform.screen, false);
+        return Complain(std::string("internal error: ") + failure.what(), internalErrorExitCode);
     }
 }
