@@ -1,2 +1,79 @@
-// Placeholder until this unit is written.
+// Pictures, programs and batch files: the loading screen, the child run, the rebuilt main screen.
 #include "external/external_items.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "catalogue/catalogue_readers.h"
+#include "control/fatal_error.h"
+#include "screen/main_screen.h"
+#include "viewer/text_store.h"
+
+namespace external {
+
+namespace {
+
+constexpr std::string_view batchExtension = ".BAT";
+// The command interpreter's parameter text holds at most this many characters; the prefix
+// and a file name of at most 66 characters always fit whole.
+constexpr std::size_t interpreterParametersLength = 70;
+constexpr std::int16_t lineCountAfterPicture = 1;
+constexpr std::int16_t lineCountAfterProgram = 0;
+
+// The common run of both kinds: the loading screen stays up while `start` runs the child (it
+// calls RunProgram once), a failed start is reported, and the main screen is rebuilt with no
+// article loaded, an empty store and `lineCountAfter` as its line count. lineCursor keeps the
+// loading screen's 24.
+template <typename Start>
+void RunEntry(control::Reader& r, std::int16_t lineCountAfter, Start&& start) {
+    viewer::ShowLoadingScreen(r);
+    catalogue::FindArticleFile(r);
+    start();
+    if (r.platform.lastRunError != 0) control::ShowRunError(r);
+    r.state.loadedArticle = 0;
+    viewer::ClearTextLines(r);
+    r.state.lineCount = lineCountAfter;
+    control::HideCursor(r);
+    screen::DrawMainScreen(r);
+    screen::ShowArticleInfo(r);
+}
+
+// Only the letters a to z have an upper case here: names are code page 437 bytes, whatever
+// the locale says about bytes above 127.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool IsBatchFile(std::string_view fileName) {
+    if (fileName.size() < batchExtension.size()) return false;
+    // From the last character backwards; the first that does not fit decides.
+    std::size_t at = fileName.size();
+    for (std::size_t k = batchExtension.size(); k > 0; --k) {
+        --at;
+        if (AsciiUpper(fileName[at]) != batchExtension[k - 1]) return false;
+    }
+    return true;
+}
+
+void ShowPicture(control::Reader& r) {
+    RunEntry(r, lineCountAfterPicture,
+             [&] { r.platform.RunProgram(r.state.articleFileName, pictureParameters); });
+}
+
+void RunExternal(control::Reader& r) {
+    RunEntry(r, lineCountAfterProgram, [&] {
+        const std::string& fileName = r.state.articleFileName;
+        if (IsBatchFile(fileName)) {
+            std::string parameters(commandInterpreterPrefix);
+            parameters += fileName;
+            parameters.resize(std::min(parameters.size(), interpreterParametersLength));
+            r.platform.RunProgram(r.platform.GetEnvironment(commandInterpreterVariable), parameters);
+        } else {
+            r.platform.RunProgram(fileName, {});
+        }
+    });
+}
+
+}  // namespace external
