@@ -169,6 +169,10 @@ void Terminal::Impl::SetUpColours() {
     }
     if (COLORS >= 16 && COLOR_PAIRS > 128) {
         scheme = ColourScheme::Sixteen;
+        // No cell uses pair 0; left as the terminal's own colours it costs the fewest bytes
+        // when ncurses returns to it after every update, and it colours the space around the
+        // 80 x 25 screen and the notice as the rest of the terminal.
+        use_default_colors();
         for (int bg = 0; bg < 8; ++bg) {
             for (int fg = 0; fg < 16; ++fg) {
                 const auto ansiFg = static_cast<short>(ansiOfPc[fg & 7] + (fg & 8));
@@ -177,12 +181,14 @@ void Terminal::Impl::SetUpColours() {
         }
     } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
         scheme = ColourScheme::EightBold;
+        use_default_colors();
         for (int bg = 0; bg < 8; ++bg) {
             for (int fg = 0; fg < 8; ++fg) init_pair(static_cast<short>(1 + fg + 8 * bg), ansiOfPc[fg], ansiOfPc[bg]);
         }
     } else if (COLORS >= 8 && COLOR_PAIRS == 64) {
-        // Pair 0 cannot be redefined; it is declared light grey on black, the console's own
-        // default, and the other 63 combinations take pairs 1-63 (index XOR 7 swaps 0 and 7).
+        // Pair 0 always stands for the terminal's default colours; it is declared light grey on
+        // black, the console's own default, and the other 63 combinations take pairs 1-63
+        // (the index XOR 7 swaps those two).
         scheme = ColourScheme::EightBoldZero;
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         for (int bg = 0; bg < 8; ++bg) {
@@ -240,9 +246,27 @@ void Terminal::Impl::SetCursor(int state) {
 void Terminal::Impl::ShowNotice() {
     if (noticeShown) return;
     werase(stdscr);
-    std::wstring notice = L"Terminalen \u00E4r f\u00F6r liten: Lumora beh\u00F6ver 80 \u00D7 25 tecken (nu " +
-                          std::to_wstring(COLS) + L" \u00D7 " + std::to_wstring(LINES) + L").";
-    mvwaddnwstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
+    const std::wstring notice = L"Terminalen \u00E4r f\u00F6r liten: Lumora beh\u00F6ver 80 \u00D7 25 tecken (nu " +
+                                std::to_wstring(COLS) + L" \u00D7 " + std::to_wstring(LINES) + L").";
+    // Word by word, so that a narrow terminal breaks the notice between words.
+    int row = 0;
+    int column = 0;
+    std::size_t start = 0;
+    while (start < notice.size() && row < LINES) {
+        std::size_t end = notice.find(L' ', start);
+        if (end == std::wstring::npos) end = notice.size();
+        const int length = static_cast<int>(end - start);
+        if (column > 0 && column + 1 + length > COLS) {
+            ++row;
+            column = 0;
+        } else if (column > 0) {
+            ++column;
+        }
+        if (row >= LINES) break;
+        mvwaddnwstr(stdscr, row, column, notice.c_str() + start, length);
+        column += length;
+        start = end + 1;
+    }
     leaveok(stdscr, TRUE);
     SetCursor(0);
     wnoutrefresh(stdscr);
@@ -488,28 +512,35 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
         error = "lumora: cannot set up the terminal (" + std::string(std::strerror(errno)) + ")";
         return nullptr;
     }
-    impl->cursesScreen = newterm(nullptr, stdout, stdin);
-    if (impl->cursesScreen == nullptr) {
+    // Look the terminal type up first: newterm would already have written to the terminal.
+    int lookup = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
         close(impl->signalPipe[0]);
         close(impl->signalPipe[1]);
         error = "lumora: unknown terminal type \"" + std::string(type) + "\"";
         return nullptr;
     }
-    set_term(impl->cursesScreen);
-    if (Capability("cup") == nullptr) {
-        endwin();
-        delscreen(impl->cursesScreen);
+    const bool canPlaceCursor = Capability("cup") != nullptr;
+    del_curterm(cur_term);
+    if (!canPlaceCursor) {
         close(impl->signalPipe[0]);
         close(impl->signalPipe[1]);
         error = "lumora: the terminal \"" + std::string(type) + "\" cannot place the cursor";
         return nullptr;
     }
+    impl->cursesScreen = newterm(nullptr, stdout, stdin);
+    if (impl->cursesScreen == nullptr) {
+        close(impl->signalPipe[0]);
+        close(impl->signalPipe[1]);
+        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
+        return nullptr;
+    }
+    set_term(impl->cursesScreen);
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(escapeDelayMilliseconds);
     // Lets ncurses scroll the text window with the terminal's scroll region instead of
@@ -593,11 +624,15 @@ bool Terminal::WaitForKey(int milliseconds) {
 void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     Impl& t = *impl_;
     if (t.finished) return;
-    t.finished = true;
-    const bool showedScreen = t.haveWanted && !t.noticeShown;
     const bool alternateScreen = Capability("smcup") != nullptr;
     const char* placeCursor = Capability("cup");
     const char* clearBelow = Capability("ed");
+    // Without an alternate screen the reader's own screen stays on the terminal after the end,
+    // so it must be the final one (what the reader wrote last has not been presented yet).
+    const bool keepInPlace = leaveScreen && !alternateScreen && placeCursor != nullptr && clearBelow != nullptr &&
+                             !t.handedOver && t.Fits();
+    if (keepInPlace) Present(screen);
+    t.finished = true;
 
     // The rows to keep: down to the one above the cursor, or to the last written one when the
     // cursor stands higher.
@@ -623,9 +658,8 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
         t.cursesScreen = nullptr;
         return;
     }
-    if (!alternateScreen && showedScreen && placeCursor != nullptr && clearBelow != nullptr && t.Fits()) {
-        // Without an alternate screen the reader's screen is still on the terminal: keep its
-        // top rows in place and clear what lies below them.
+    if (keepInPlace) {
+        // Keep the screen's top rows where they stand and clear what lies below them.
         if (keep < LINES) {
             Send(tiparm(placeCursor, keep, 0));
             Send(clearBelow);
