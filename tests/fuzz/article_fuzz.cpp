@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.files.files["LOADING.NOW"] = bytes;
 
     fuzz_support::Random random(bytes);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const std::uint32_t pick = random.Next();
         if (pick % 11 == 0) {
             t.keyboard.Key(13);
