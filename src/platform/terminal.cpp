@@ -296,7 +296,7 @@ void Terminal::Impl::Paint(const CellScreen& screen) {
     cchar_t cell;
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
-            const int offset = (row * CellScreen::columns + column) * 2;
+            const auto offset = static_cast<std::size_t>((row * CellScreen::columns + column) * 2);
             if (shownValid && bytes[offset] == shown[offset] && bytes[offset + 1] == shown[offset + 1]) continue;
             MakeCell(bytes[offset], bytes[offset + 1], cell);
             // The bottom-right cell of an 80 x 25 terminal reports an error because the cursor
