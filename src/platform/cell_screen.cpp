@@ -9,7 +9,7 @@
 namespace platform {
 
 CellScreen::CellScreen() {
-    for (int i = 0; i < byteCount; i += 2) {
+    for (std::size_t i = 0; i < bytes_.size(); i += 2) {
         bytes_[i] = ' ';
         bytes_[i + 1] = 7;
     }
@@ -94,7 +94,7 @@ void CellScreen::WriteChar(std::uint8_t c) {
     default:
         break;
     }
-    const int at = Offset(ScreenCursorColumn(), ScreenCursorRow());
+    const std::size_t at = Offset(ScreenCursorColumn(), ScreenCursorRow());
     bytes_[at] = c;
     bytes_[at + 1] = currentAttribute;
     if (ScreenCursorColumn() < window_.right) {

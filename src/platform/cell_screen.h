@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,7 +75,9 @@ public:
     bool operator==(const CellScreen&) const = default;
 
 private:
-    static int Offset(int column, int row) { return ((row - 1) * columns + (column - 1)) * 2; }
+    static std::size_t Offset(int column, int row) {
+        return static_cast<std::size_t>(((row - 1) * columns + (column - 1)) * 2);
+    }
     void BlankRow(int screenRow, int fromColumn);  // from a screen column to the window's right edge
     void CopyRow(int fromScreenRow, int toScreenRow);
     void ScrollUp();
