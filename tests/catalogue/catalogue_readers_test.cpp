@@ -3,8 +3,12 @@
 #include "catalogue/catalogue_readers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -163,6 +167,29 @@ TEST(FileExists, IsTrueOnlyForAFileThatOpens) {
         EXPECT_EQ(t.files.OpenHandles(), 0u);
         EXPECT_FALSE(t.platform.dataFile.IsOpen());
     }
+}
+
+TEST(FileExists, OnTheRealFileSystemTakesReadOnlyFilesAndRefusesDirectories) {
+    char pattern[] = "/tmp/lumora-catalogue-XXXXXX";
+    const std::filesystem::path dir = ::mkdtemp(pattern);
+    const std::string readOnly = (dir / "RO.TXT").string();
+    std::ofstream(readOnly) << "text";
+    ::chmod(readOnly.c_str(), 0444);
+    std::filesystem::create_directory(dir / "SUB");
+
+    testing_support::FixedClock clock;
+    testing_support::ScriptedKeyboard keyboard{clock};
+    testing_support::CountingDisplay display;
+    testing_support::RecordingRunner runner;
+    testing_support::FakeEnvironment environment;
+    platform::PosixFileSystem files;
+    platform::Platform p(keyboard, display, clock, runner, environment, files);
+    control::Reader r(p);
+    EXPECT_TRUE(catalogue::FileExists(r, readOnly));
+    EXPECT_FALSE(catalogue::FileExists(r, (dir / "SUB").string()));
+    EXPECT_FALSE(catalogue::FileExists(r, (dir / "NONE.TXT").string()));
+    EXPECT_FALSE(catalogue::FileExists(r, (dir / "NONE" / "A.TXT").string()));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CatalogueReaders, EndOnTheFatalScreenOfEachFault) {
