@@ -109,7 +109,8 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
 
 int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
     const std::string program(path);
-    if (program.empty()) return dos::fileNotFound;
+    // A NUL byte would cut the path short and start another file than the one named.
+    if (program.empty() || program.find('\0') != std::string::npos) return dos::fileNotFound;
 
     // Everything the child needs is made before the fork: it may not allocate.
     std::vector<std::string> arguments = SplitParameters(parameters);

@@ -25,7 +25,8 @@ int DosErrorForErrno(int error) {
 }
 
 int PosixFileSystem::OpenRead(const std::string& name, int& handle) {
-    if (name.empty()) return dos::fileNotFound;
+    // A name with a NUL byte in it would open only its first part: no such file.
+    if (name.empty() || name.find('\0') != std::string::npos) return dos::fileNotFound;
     // O_NONBLOCK: a named pipe must not hang the reader; it is refused below anyway.
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return DosErrorForErrno(errno);
