@@ -54,6 +54,7 @@ TEST(TextFile, FailuresRaiseTheRunTimeStopWithDosNumbers) {
         {(dir.path / "NODIR" / "X.TXT").string(), 2},
         {dir.File("F", "x") + "/X.TXT", 3},
         {dir.path.string(), 5},  // a directory is not a file
+        {dir.File("A.TXT", "x") + std::string("\0B", 2), 2},  // a NUL would cut the name short
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
