@@ -1,0 +1,82 @@
+// The reader over a file system that fails where the environment variable LUMORA_FAULT says, so
+// end-to-end tests can show what a failing disk does to it. Never installed; tests only.
+//   LUMORA_FAULT=read:NAME:OFFSET   a read of file NAME that would pass byte OFFSET fails
+//   LUMORA_FAULT=create | write | sync | rename   that step of every save fails
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "app/run_reader.h"
+#include "platform/file_system.h"
+#include "platform/run_time_stop.h"
+
+namespace {
+
+class FaultyFileSystem final : public platform::FileSystem {
+public:
+    explicit FaultyFileSystem(std::string fault) : fault_(std::move(fault)) {
+        if (fault_.rfind("read:", 0) == 0) {
+            const auto colon = fault_.rfind(':');
+            readName_ = fault_.substr(5, colon - 5);
+            readOffset_ = std::stoul(fault_.substr(colon + 1));
+            fault_ = "read";
+        }
+    }
+
+    int OpenRead(const std::string& name, int& handle) override {
+        const int error = real_.OpenRead(name, handle);
+        if (error == 0) open_[handle] = {name, 0};
+        return error;
+    }
+    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
+        auto& file = open_[handle];
+        if (fault_ == "read" && file.name == readName_) {
+            // Reads one byte at a time up to the fault, so the failure falls mid-file.
+            if (file.position >= readOffset_) return platform::dos::diskReadError;
+            size = 1;
+        }
+        const int error = real_.Read(handle, buffer, size, got);
+        file.position += got;
+        return error;
+    }
+    int CreateBeside(const std::string& name, int& handle, std::string& createdName) override {
+        if (fault_ == "create") return platform::dos::accessDenied;
+        return real_.CreateBeside(name, handle, createdName);
+    }
+    int Write(int handle, const char* data, std::size_t size) override {
+        if (fault_ == "write") return platform::dos::diskWriteError;
+        return real_.Write(handle, data, size);
+    }
+    int SyncAndClose(int handle) override {
+        const int error = real_.SyncAndClose(handle);
+        return fault_ == "sync" ? platform::dos::diskWriteError : error;
+    }
+    int Close(int handle) override {
+        open_.erase(handle);
+        return real_.Close(handle);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        if (fault_ == "rename") return platform::dos::accessDenied;
+        return real_.Rename(from, to);
+    }
+    int Remove(const std::string& name) override { return real_.Remove(name); }
+
+private:
+    struct OpenFile {
+        std::string name;
+        std::size_t position;
+    };
+    platform::PosixFileSystem real_;
+    std::string fault_;
+    std::string readName_;
+    std::size_t readOffset_ = 0;
+    std::map<int, OpenFile> open_;
+};
+
+}  // namespace
+
+int main() {
+    const char* fault = std::getenv("LUMORA_FAULT");
+    FaultyFileSystem files(fault ? fault : "");
+    return app::RunReader(files);
+}
