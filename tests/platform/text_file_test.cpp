@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -99,4 +101,31 @@ TEST(TextFile, ReplaceFileContentsOnDiskKeepsNoTemporaryFile) {
     std::string got((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(got, "1\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(TextFile, AKillAtAnyMomentOfASaveNeverLeavesAPartialFile) {
+    TempDir dir;
+    const std::string old = "1\r\n14\r\n12\r\n79\r\n";
+    const std::string name = dir.File("LUMORA.CLR", old);
+    const std::string first = "255\r\n0\r\n128\r\n64\r\n";
+    const std::string second = "2\r\n15\r\n13\r\n80\r\n";
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The timer's signal ends the child wherever its saves have got to.
+            itimerval timer{};
+            timer.it_value.tv_usec = 50 + round * 97;
+            ::setitimer(ITIMER_REAL, &timer, nullptr);
+            platform::PosixFileSystem fs;
+            for (int i = 0;; ++i) platform::ReplaceFileContents(fs, name, i % 2 ? second : first);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::ifstream in(name, std::ios::binary);
+        const std::string got((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(got == old || got == first || got == second) << got;
+    }
 }
