@@ -1,0 +1,640 @@
+// The reader on each common terminal type, on terminals that go away or change size, and when
+// it is started without a terminal it can use.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "issue_folder.h"
+#include "platform/cp437.h"
+
+#ifndef LUMORA_PATH
+#error "LUMORA_PATH must name the reader"
+#endif
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::CrLf;
+using e2e::IssueFolder;
+using e2e::PtySession;
+using e2e::SessionOptions;
+using platform::operator""_cp437;
+
+// ---- The issue: one coloured article, opened at start.
+//
+// Line 1 has a bright foreground, a background and a blinking word; line 2 the looks a
+// monochrome display has besides intense: underline, reverse, invisible and normal.
+const std::string articleLine1{"Vanlig ^012Ljusröd ^031Vit på blå^142Blink^015 slut"_cp437};
+const std::string articleLine2{"^001Under^112Omvänd^000Osynlig^007Grå"_cp437};
+
+void WriteIssue(const IssueFolder& issue) {
+    issue.Write("LUMORA.CFG", CrLf({"Lumora testnummer", "Anna Berg", "[END]", std::string("Färgerna"_cp437),
+                                    "FARG.TXT", "1", "0"}));
+    issue.Write("FARG.TXT", CrLf({articleLine1, articleLine2}));
+    issue.Write("LOADING.NOW", CrLf({"Laddar ..."}));
+}
+
+const std::string exitPrompt{"Tryck på ESC för att avsluta eller någon annan tangent för att fortsätta."};
+
+// ---- The screen the reader should show: code page 437 rows with an attribute per column.
+
+struct ExpectedRow {
+    std::string text;                    // 80 code page 437 characters
+    std::vector<std::uint8_t> attributes;  // 80 attributes
+};
+
+// Attributes from spans: each pair is the first column and the attribute from there up to the
+// next span, the last to column 80.
+std::vector<std::uint8_t> Spans(std::initializer_list<std::pair<int, std::uint8_t>> spans) {
+    std::vector<std::uint8_t> out;
+    auto it = spans.begin();
+    std::uint8_t attribute = it->second;
+    for (int column = 1; column <= 80; ++column) {
+        if (it != spans.end() && it->first == column) {
+            attribute = it->second;
+            ++it;
+        }
+        out.push_back(attribute);
+    }
+    return out;
+}
+
+std::string Padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+std::string Overlay(std::string row, int column, std::string_view text) {
+    row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    return row;
+}
+
+// The main screen with the article's first page, entry 1 selected, the clock showing `clock`.
+std::map<int, ExpectedRow> MainScreen(const std::string& clock) {
+    std::map<int, ExpectedRow> rows;
+    rows[1] = {Padded("Lumora testnummer"), Spans({{1, 0x4F}})};
+    rows[2] = {Padded(std::string("Vanlig Ljusröd Vit på blåBlink slut"_cp437)),
+               Spans({{1, 0x0F}, {8, 0x0C}, {16, 0x1F}, {26, 0x8E}, {31, 0x0F}, {64, 0x07}})};
+    rows[3] = {Padded(std::string("UnderOmvändOsynligGrå"_cp437)),
+               Spans({{1, 0x01}, {6, 0x70}, {12, 0x00}, {19, 0x07}})};
+    for (int row = 4; row <= 19; ++row) rows[row] = {Padded(""), Spans({{1, 0x07}})};
+    rows[20] = {std::string(" ╔════════════════════════════════─ F1 Hjälp ─═══╦════════════╦══════════════╗  "_cp437),
+                Spans({{1, 0x07}, {2, 0x01}, {36, 0x0C}, {46, 0x01}, {79, 0x07}})};
+    std::string fields{" ║                                       ║       ║            ║              ║  "_cp437};
+    fields = Overlay(Overlay(Overlay(Overlay(fields, 4, "Anna Berg"), 45, "  1"), 55, "Text"), 67, clock);
+    rows[21] = {fields, Spans({{1, 0x07}, {2, 0x01}, {4, 0x0E}, {13, 0x01}, {45, 0x0E}, {48, 0x01}, {55, 0x0E},
+                               {59, 0x01}, {67, 0x0E}, {75, 0x01}, {79, 0x07}})};
+    rows[22] = {std::string(" ╠═══════════════════════════════════════╩═══════╩════════════╩══════════════╣  "_cp437),
+                Spans({{1, 0x07}, {2, 0x01}, {79, 0x07}})};
+    rows[23] = {Overlay(std::string(" ║                                                                           ║  "_cp437),
+                        4, "Färgerna"_cp437),
+                Spans({{1, 0x07}, {2, 0x01}, {4, 0x0E}, {12, 0x01}, {79, 0x07}})};
+    rows[24] = {std::string(" ╚═══════════════════════════════════════════════════════════════════════════╝  "_cp437),
+                Spans({{1, 0x07}, {2, 0x01}, {79, 0x07}})};
+    rows[25] = {Padded(""), Spans({{1, 0x07}})};
+    return rows;
+}
+
+// ---- How each kind of terminal shows an attribute.
+
+enum class Colours { Many, Eight, None };
+
+struct TerminalType {
+    const char* name;  // for the test's name
+    const char* term;
+    bool noColor;  // NO_COLOR=1 in the environment
+    Colours colours;
+    // Whether the terminal's description can blink and hide the cursor at all (xterm-mono has
+    // neither capability, so there the cursor stays and blinking text is shown steady).
+    bool canBlink = true;
+    bool canHideCursor = true;
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) {
+    *out << "TERM=" << type.term << (type.noColor ? " NO_COLOR=1" : "");
+}
+
+// PC colour number to the ANSI one: blue and red, cyan and brown swap.
+constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string Hex(int value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return std::string(1, digits[(value >> 4) & 15]) + digits[value & 15];
+}
+
+// What is wrong with the cell that should show code page 437 `character` in `attribute`, or
+// nothing.
+std::string CellProblem(const TerminalType& type, std::uint8_t character, std::uint8_t attribute,
+                        const e2e::ScreenCell& cell) {
+    std::ostringstream why;
+    auto expect = [&](const char* what, auto shown, auto wanted) {
+        if (shown != wanted) why << " " << what << " " << shown << " (want " << wanted << ")";
+    };
+    std::string glyph;
+    platform::AppendUtf8(glyph, platform::cp437ToUnicode[character]);
+    const bool blink = type.canBlink && (attribute & 0x80) != 0;
+    const bool bright = (attribute & 0x08) != 0;
+    const int fg = attribute & 7;
+    const int bg = (attribute >> 4) & 7;
+    switch (type.colours) {
+    case Colours::Many:
+        expect("glyph", cell.glyph, glyph);
+        expect("fg", cell.foreground, ansiOfPc[fg] + (bright ? 8 : 0));
+        expect("bg", cell.background, ansiOfPc[bg]);
+        expect("bold", cell.bold, false);
+        expect("blink", cell.blink, blink);
+        expect("reverse", cell.reverse, false);
+        expect("underline", cell.underline, false);
+        break;
+    case Colours::Eight:
+        expect("glyph", cell.glyph, glyph);
+        expect("fg", cell.foreground, ansiOfPc[fg]);
+        expect("bg", cell.background, ansiOfPc[bg]);
+        expect("bold", cell.bold, bright);
+        expect("blink", cell.blink, blink);
+        expect("reverse", cell.reverse, false);
+        expect("underline", cell.underline, false);
+        break;
+    case Colours::None:
+        // Monochrome: black on black (intense or blinking too) invisible, black on light grey
+        // reversed, blue on black underlined, bit 3 intense, bit 7 blinking, the rest normal.
+        expect("fg", cell.foreground, e2e::defaultColour);
+        expect("bg", cell.background, e2e::defaultColour);
+        if ((attribute & 0x77) == 0x00) {
+            expect("glyph", cell.glyph, std::string(" "));
+        } else {
+            expect("glyph", cell.glyph, glyph);
+            expect("bold", cell.bold, bright);
+            expect("blink", cell.blink, blink);
+            expect("reverse", cell.reverse, (attribute & 0x77) == 0x70);
+            expect("underline", cell.underline, (attribute & 0x77) == 0x01);
+        }
+        break;
+    }
+    return why.str();
+}
+
+// Every cell of the rows given that does not show what it should, one line each.
+std::string ScreenProblems(const PtySession& s, const TerminalType& type, const std::map<int, ExpectedRow>& rows) {
+    std::string found;
+    for (const auto& [row, expected] : rows) {
+        for (int column = 1; column <= 80; ++column) {
+            const auto i = static_cast<std::size_t>(column - 1);
+            const std::string why = CellProblem(type, static_cast<std::uint8_t>(expected.text[i]),
+                                                expected.attributes[i], s.Cell(column, row));
+            if (!why.empty()) {
+                found += "\n  (" + std::to_string(column) + "," + std::to_string(row) + ") attribute " +
+                         Hex(expected.attributes[i]) + ":" + why;
+            }
+        }
+    }
+    return found;
+}
+
+// The clock the screen shows (columns 67 to 74 of row 21) when it reads hh:mm:ss; otherwise
+// eight blanks, which no main screen shows.
+std::string ShownClock(const PtySession& s) {
+    std::string clock;
+    for (int column = 67; column <= 74; ++column) clock += s.Cell(column, 21).glyph;
+    static const std::regex pattern("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]");
+    return std::regex_match(clock, pattern) ? clock : std::string(8, ' ');
+}
+
+// Waits until the whole main screen shows on the terminal as `colours` renders it.
+void ExpectMainScreen(PtySession& s, const TerminalType& type) {
+    auto problems = [&] { return ScreenProblems(s, type, MainScreen(ShownClock(s))); };
+    EXPECT_TRUE(s.WaitFor([&] { return problems().empty(); })) << problems() << "\n" << s.Dump();
+}
+
+// ---- The terminal given back.
+
+void ExpectTerminalRestored(const PtySession& s) {
+    const e2e::TerminalModes now = s.Modes();
+    const e2e::TerminalModes& before = s.InitialModes();
+    EXPECT_TRUE(now.Cooked()) << "icanon " << now.canonical << " echo " << now.echo << " isig " << now.signals;
+    EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag) << "local modes differ from the start";
+    EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag) << "input modes differ from the start";
+    EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag) << "output modes differ from the start";
+    EXPECT_TRUE(s.CursorVisible()) << s.Dump();
+    EXPECT_FALSE(s.AlternateScreen()) << s.Dump();
+    EXPECT_FALSE(s.ApplicationCursorKeys()) << "application cursor keys left on";
+    EXPECT_FALSE(s.ApplicationKeypad()) << "keypad transmit mode left on";
+}
+
+// After ESC ESC: the banner's two lines are the only text on the terminal, and the shell's
+// prompt comes below them.
+void ExpectBannerAlone(const PtySession& s) {
+    int bannerRow = 0;
+    for (int row = 1; row < s.Rows(); ++row) {
+        if (s.TrimmedRowText(row) == "Lumora - Version 1.0.") bannerRow = row;
+    }
+    ASSERT_NE(bannerRow, 0) << s.Dump();
+    EXPECT_NE(s.TrimmedRowText(bannerRow + 1), "") << "no maker's line under the banner\n" << s.Dump();
+    for (int row = 1; row <= s.Rows(); ++row) {
+        if (row == bannerRow || row == bannerRow + 1) continue;
+        EXPECT_EQ(s.TrimmedRowText(row), "") << "row " << row << " left over\n" << s.Dump();
+    }
+    EXPECT_GT(s.CursorRow(), bannerRow + 1) << s.Dump();
+}
+
+// Types ESC at the main screen and ESC at the prompt; the reader ends on its banner.
+void QuitThroughBanner(PtySession& s) {
+    s.Key("Esc");
+    ASSERT_TRUE(s.WaitForText(std::string(exitPrompt), 25)) << s.Dump();
+    s.Key("Esc");
+    auto status = s.WaitForExit();
+    ASSERT_TRUE(status) << "still running\n" << s.Dump();
+    EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status) << "\n" << s.Dump();
+}
+
+const TerminalType xterm{"xterm_256color", "xterm-256color", false, Colours::Many};
+
+// ---- 1. Each terminal type: the main screen, the coloured article and the way out.
+
+class ReaderOn : public testing::TestWithParam<TerminalType> {
+protected:
+    SessionOptions Options() const {
+        SessionOptions options = issue.Reader(GetParam().term);
+        if (GetParam().noColor) {
+            options.environment["NO_COLOR"] = "1";
+            std::erase(options.removeEnvironment, std::string("NO_COLOR"));
+        }
+        return options;
+    }
+    IssueFolder issue;
+    void SetUp() override { WriteIssue(issue); }
+};
+
+TEST_P(ReaderOn, ShowsMainScreenAndColouredArticleThenGivesTheTerminalBack) {
+    const auto before = issue.Snapshot();
+    PtySession s(Options());
+    ExpectMainScreen(s, GetParam());
+    if (GetParam().canHideCursor) {
+        EXPECT_FALSE(s.CursorVisible()) << s.Dump();
+    }
+
+    QuitThroughBanner(s);
+    ExpectTerminalRestored(s);
+    ExpectBannerAlone(s);
+    EXPECT_EQ(issue.Snapshot(), before) << "the reader wrote to the issue folder";
+}
+
+std::string TypeName(const testing::TestParamInfo<TerminalType>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ReaderOn,
+                         testing::Values(xterm,
+                                         TerminalType{"tmux_256color", "tmux-256color", false, Colours::Many},
+                                         TerminalType{"screen_256color", "screen-256color", false, Colours::Many},
+                                         TerminalType{"linux", "linux", false, Colours::Eight},
+                                         TerminalType{"xterm_mono", "xterm-mono", false, Colours::None, false, false},
+                                         TerminalType{"xterm_256color_NO_COLOR", "xterm-256color", true,
+                                                      Colours::None}),
+                         TypeName);
+
+// ---- 2. Starts without a usable terminal.
+
+// What a run of the reader outside the harness's terminal gave.
+struct PlainRun {
+    int status = 0;
+    std::string out;       // what it wrote to its standard output, when that was a pipe
+    std::string err;       // standard error
+    std::string terminal;  // what reached the pty, when standard output or input was one
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return text;
+}
+
+enum class Stream { DevNull, Pipe, Pty };
+
+// Runs the reader in `folder` with standard input and output as given and standard error a
+// pipe, in a session of its own with no controlling terminal (a pty it is given is only a file
+// to it). Blocks until it ends: a reader that waited for keys here would be a fault, and the
+// test's timeout catches it.
+PlainRun RunWithoutTerminal(const IssueFolder& folder, Stream in, Stream out) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with("TERM=") || entry.starts_with("NO_COLOR=") || entry.starts_with("COMSPEC=")) continue;
+        envStrings.emplace_back(entry);
+    }
+    envStrings.emplace_back("TERM=xterm-256color");
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = LUMORA_PATH;
+    char* argv[] = {program.data(), nullptr};
+    const std::string directory = folder.Path().string();
+
+    int master = -1;
+    int slave = -1;
+    if (in == Stream::Pty || out == Stream::Pty) {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    int inPipe[2] = {-1, -1};
+    int outPipe[2] = {-1, -1};
+    int errPipe[2];
+    if (in == Stream::Pipe && ::pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
+    if (out == Stream::Pipe && ::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        ::setsid();
+        const int inFd = in == Stream::DevNull ? devNull : in == Stream::Pipe ? inPipe[0] : slave;
+        const int outFd = out == Stream::DevNull ? devNull : out == Stream::Pipe ? outPipe[1] : slave;
+        if (::dup2(inFd, STDIN_FILENO) < 0 || ::dup2(outFd, STDOUT_FILENO) < 0 ||
+            ::dup2(errPipe[1], STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    // The pipe ends the reader reads from stay open here, so it sees no end of input: it must
+    // refuse to start on its own.
+    if (outPipe[1] >= 0) ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    PlainRun run;
+    if (outPipe[0] >= 0) run.out = ReadAll(outPipe[0]);
+    run.err = ReadAll(errPipe[0]);
+    while (::waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+    }
+    if (master >= 0) run.terminal = ReadAll(master);  // non-blocking: what is there, if anything
+    for (int fd : {outPipe[0], errPipe[0], inPipe[0], inPipe[1], master, slave, devNull}) {
+        if (fd >= 0) ::close(fd);
+    }
+    return run;
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(BadStart, WithoutTerminalRefusesOnOneLineAndWritesNothingElse) {
+    struct Case {
+        const char* name;
+        Stream in;
+        Stream out;
+    };
+    const Case cases[] = {
+        {"input /dev/null, output a pipe", Stream::DevNull, Stream::Pipe},
+        {"input a pipe, output a terminal", Stream::Pipe, Stream::Pty},
+        {"input /dev/null, output a terminal", Stream::DevNull, Stream::Pty},
+        {"input a terminal, output a pipe", Stream::Pty, Stream::Pipe},
+        {"input and output pipes", Stream::Pipe, Stream::Pipe},
+    };
+    IssueFolder issue;
+    WriteIssue(issue);
+    const auto before = issue.Snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlainRun run = RunWithoutTerminal(issue, c.in, c.out);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_TRUE(run.err.starts_with("lumora: ")) << run.err;
+        EXPECT_EQ(LineCount(run.err), 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.terminal, "") << "written to the terminal";
+    }
+    EXPECT_EQ(issue.Snapshot(), before);
+}
+
+TEST(BadStart, TerminalOfUnknownTypeRefusesOnOneLine) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> term;  // nothing: TERM not set
+    };
+    const Case cases[] = {
+        {"unknown type", "nosuchterm-xyz"},
+        {"empty TERM", ""},
+        {"no TERM", std::nullopt},
+        {"a terminal that cannot place the cursor", "dumb"},
+    };
+    IssueFolder issue;
+    WriteIssue(issue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options = issue.Reader();  // xterm keys for the harness; the reader's TERM below
+        if (c.term) {
+            options.environment["TERM"] = *c.term;
+        } else {
+            options.removeEnvironment.push_back("TERM");
+        }
+        PtySession s(options);
+        auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << "still running\n" << s.Dump();
+        EXPECT_TRUE(status->ExitedWith(1)) << e2e::Describe(*status);
+        int textRows = 0;
+        for (int row = 1; row <= s.Rows(); ++row) {
+            if (!s.TrimmedRowText(row).empty()) ++textRows;
+        }
+        EXPECT_EQ(textRows, 1) << s.Dump();
+        EXPECT_TRUE(s.TrimmedRowText(1).starts_with("lumora: ")) << s.Dump();
+        // Nothing but the line: no terminal set-up sent before the refusal.
+        EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "escape sequences written";
+        EXPECT_TRUE(s.Modes().Cooked());
+    }
+}
+
+// ---- 3. The terminal goes away under the running reader.
+
+// CPU ticks (user and system) the process has used so far, from /proc; nothing when gone.
+std::optional<long> CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return std::nullopt;
+    // The fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14) utime = std::stol(field);
+        if (n == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+TEST(HangUp, ReaderEndsAtOnceWhereverItWaits) {
+    struct Case {
+        const char* name;
+        bool changeColour;      // F2 first, so that ESC ESC asks whether to save
+        int escapes;            // ESC typed before the hang-up
+        std::string shownThen;  // what the screen shows when the terminal goes
+    };
+    const Case cases[] = {
+        {"main screen", false, 0, "Vanlig Ljusröd"},
+        {"exit prompt", false, 1, exitPrompt},
+        {"save question", true, 2, "Du har ändrat färginställningarna."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueFolder issue;
+        WriteIssue(issue);
+        const auto before = issue.Snapshot();
+        PtySession s(issue.Reader());
+        ASSERT_TRUE(s.WaitForText("Vanlig Ljusröd", 2)) << s.Dump();
+        if (c.changeColour) {
+            s.Key("F2");
+            // The frame steps from blue to green.
+            ASSERT_TRUE(s.WaitFor([&] { return s.Cell(2, 20).foreground == ansiOfPc[2]; })) << s.Dump();
+        }
+        for (int i = 0; i < c.escapes; ++i) {
+            s.Key("Esc");
+            if (i == 0) {
+                ASSERT_TRUE(s.WaitForText(exitPrompt, 25)) << s.Dump();
+            }
+        }
+        ASSERT_TRUE(s.WaitForText(c.shownThen)) << s.Dump();
+        s.Hangup();
+        auto status = s.WaitForExit(2000ms);
+        if (!status) {
+            const auto first = CpuTicks(s.Pid());
+            status = s.WaitForExit(1000ms);
+            const auto second = CpuTicks(s.Pid());
+            if (!status && first && second) {
+                ADD_FAILURE() << "still running 3 s after the hang-up, using " << (*second - *first)
+                              << " CPU ticks in the last second";
+            }
+        }
+        ASSERT_TRUE(status) << "still running after the terminal went away";
+        EXPECT_TRUE(status->KilledBy(SIGHUP)) << e2e::Describe(*status);
+        EXPECT_EQ(issue.Snapshot(), before) << "a hang-up must not save anything";
+    }
+}
+
+// ---- 4. Terminals of other sizes.
+
+// Text of every row of the terminal, for what a small terminal shows.
+std::string AllText(const PtySession& s) {
+    std::string text;
+    for (int row = 1; row <= s.Rows(); ++row) text += s.TrimmedRowText(row) + "\n";
+    return text;
+}
+
+// The notice of a terminal too small: it tells the size needed, and nothing of the main screen
+// shows.
+bool ShowsSmallTerminalNotice(const PtySession& s) {
+    const std::string text = AllText(s);
+    return text.find("80") != std::string::npos && text.find("25") != std::string::npos &&
+           text.find("Lumora testnummer") == std::string::npos && text.find("═") == std::string::npos &&
+           text.find("Vanlig") == std::string::npos;
+}
+
+TEST(SmallTerminal, ShowsNoticeUntilResizedToFullSize) {
+    struct Case {
+        int columns;
+        int rows;
+    };
+    for (const Case c : {Case{60, 20}, Case{79, 25}, Case{80, 24}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        IssueFolder issue;
+        WriteIssue(issue);
+        SessionOptions options = issue.Reader();
+        options.columns = c.columns;
+        options.rows = c.rows;
+        PtySession s(options);
+        ASSERT_TRUE(s.WaitFor([&] { return ShowsSmallTerminalNotice(s); })) << s.Dump();
+
+        s.Resize(80, 25);
+        ExpectMainScreen(s, xterm);
+        QuitThroughBanner(s);
+        ExpectTerminalRestored(s);
+    }
+}
+
+TEST(SmallTerminal, NoticeStaysAloneWhileTheClockTicksAndTheReaderStillQuits) {
+    IssueFolder issue;
+    WriteIssue(issue);
+    SessionOptions options = issue.Reader();
+    options.columns = 60;
+    options.rows = 20;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([&] { return ShowsSmallTerminalNotice(s); })) << s.Dump();
+    const std::string notice = AllText(s);
+    // Long enough for the clock to change at least once behind the notice.
+    s.Settle(1500ms, 4000ms);
+    EXPECT_EQ(AllText(s), notice) << s.Dump();
+
+    // The keys still work: ESC ESC ends the reader in order, with its banner.
+    s.Key("Esc");
+    s.Key("Esc");
+    auto status = s.WaitForExit();
+    ASSERT_TRUE(status) << "still running\n" << s.Dump();
+    EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status);
+    ExpectTerminalRestored(s);
+    EXPECT_NE(AllText(s).find("Lumora - Version 1.0."), std::string::npos) << s.Dump();
+}
+
+TEST(LargerTerminal, ResizeKeepsScreenInTopLeftCorner) {
+    IssueFolder issue;
+    WriteIssue(issue);
+    PtySession s(issue.Reader());
+    ExpectMainScreen(s, xterm);
+
+    s.Resize(100, 30);
+    // Whatever the reader sends on the resize, it has sent it once the output has calmed down.
+    s.Settle();
+    auto outside = [&] {
+        std::string found;
+        for (int row = 1; row <= 30; ++row) {
+            for (int column = row <= 25 ? 81 : 1; column <= 100; ++column) {
+                if (s.Cell(column, row).glyph != " ") {
+                    found += " (" + std::to_string(column) + "," + std::to_string(row) + ")";
+                }
+            }
+        }
+        return found;
+    };
+    auto problems = [&] {
+        return ScreenProblems(s, xterm, MainScreen(ShownClock(s))) + outside();
+    };
+    EXPECT_TRUE(s.WaitFor([&] { return problems().empty(); })) << problems() << "\n" << s.Dump();
+
+    // The keys still reach the reader in the larger terminal.
+    QuitThroughBanner(s);
+    ExpectTerminalRestored(s);
+    ExpectBannerAlone(s);
+}
+
+}  // namespace
