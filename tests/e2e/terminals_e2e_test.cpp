@@ -583,6 +583,21 @@ TEST(SmallTerminal, ShowsNoticeUntilResizedToFullSize) {
     }
 }
 
+TEST(SmallTerminal, ShrinkingUnderTheReaderShowsNoticeAndGrowingBackRepaints) {
+    IssueFolder issue;
+    WriteIssue(issue);
+    PtySession s(issue.Reader());
+    ExpectMainScreen(s, xterm);
+
+    s.Resize(70, 22);
+    ASSERT_TRUE(s.WaitFor([&] { return ShowsSmallTerminalNotice(s); })) << s.Dump();
+    s.Resize(80, 25);
+    ExpectMainScreen(s, xterm);
+    QuitThroughBanner(s);
+    ExpectTerminalRestored(s);
+    ExpectBannerAlone(s);
+}
+
 TEST(SmallTerminal, NoticeStaysAloneWhileTheClockTicksAndTheReaderStillQuits) {
     IssueFolder issue;
     WriteIssue(issue);
