@@ -1,0 +1,373 @@
+// Pictures, programs and batch files run as real child programs of the reader on a terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "issue_folder.h"
+#include "platform/cp437.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::CrLf;
+using e2e::IssueFolder;
+using e2e::PtySession;
+using e2e::SessionOptions;
+using platform::operator""_cp437;
+
+constexpr const char* issueTitle = "Diskmagasinet nummer 7";
+// The issue's files hold code page 437; the terminal shows the same text in UTF-8.
+constexpr std::string_view loadingLine = "Laddar... var god vänta"_cp437;
+constexpr std::string_view articleLine = "Välkommen till nummer sju!"_cp437;
+const std::string loadingLineShown = platform::Cp437ToUtf8(loadingLine);
+const std::string articleLineShown = platform::Cp437ToUtf8(articleLine);
+// What a child prints on the terminal as its last act: once it is in the output, whatever the
+// screen shows next was drawn by the reader after the run.
+constexpr const char* childDone = "barnet-klart";
+
+struct Entry {
+    std::string title;
+    std::string file;
+    int kind;  // 0 marked text, 1 plain text, 2 picture, 3 external
+};
+
+std::string Catalogue(const std::vector<Entry>& entries) {
+    std::vector<std::string> lines = {issueTitle, "Anna Andersson", "[END]"};
+    for (const Entry& e : entries) {
+        lines.insert(lines.end(), {e.title, e.file, "1", std::to_string(e.kind)});
+    }
+    return CrLf(lines);
+}
+
+// A child that writes its argument count and its arguments, one per line, to `out`.
+std::string ArgumentsScript(const std::string& out) {
+    return "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " + out + "\nprintf '" + childDone + "\\n'\n";
+}
+
+// Lines as a child's ArgumentsScript writes them.
+std::string ArgumentLines(const std::vector<std::string>& arguments) {
+    std::string text = std::to_string(arguments.size()) + "\n";
+    for (const auto& a : arguments) text += a + "\n";
+    return text;
+}
+
+// An issue whose first entry is a short text article, so that nothing runs at start-up.
+void WriteIssue(const IssueFolder& folder, const std::vector<Entry>& entries) {
+    folder.Write("LUMORA.CFG", Catalogue(entries));
+    folder.Write("LOADING.NOW", CrLf({std::string(loadingLine), "", "Programmet startas strax."}));
+    folder.Write("ARTIKEL.TXT", CrLf({std::string(articleLine)}));
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// What is wrong with the main screen as it must look after a run: title line, empty text
+// window, frame, entry `number` of kind `kind` in the panel, cursor hidden. Empty when right.
+std::string MainScreenAfterRunProblems(const PtySession& s, int number, const std::string& kind) {
+    std::ostringstream why;
+    auto expect = [&](const std::string& what, const std::string& shown, const std::string& wanted) {
+        if (shown != wanted) why << "\n  " << what << ": '" << shown << "' (want '" << wanted << "')";
+    };
+    expect("row 1", s.TrimmedRowText(1), issueTitle);
+    expect("row 1 attributes", s.RowAttributes(1), Repeat("4F", 80));
+    for (int row = 2; row <= 19; ++row) {
+        expect("row " + std::to_string(row), s.RowText(row), std::string(80, ' '));
+        expect("row " + std::to_string(row) + " attributes", s.RowAttributes(row), Repeat("07", 80));
+    }
+    expect("row 20", s.TrimmedRowText(20),
+           " ╔" + Repeat("═", 32) + "─ F1 Hjälp ─═══╦" + Repeat("═", 12) + "╦" + Repeat("═", 14) + "╗");
+    expect("row 20 attributes", s.RowAttributes(20),
+           "07" + Repeat("01", 34) + Repeat("0C", 10) + Repeat("01", 33) + "0707");
+    const std::string row21 = s.RowText(21);
+    // Columns 4 to 59 hold only single-byte characters besides the bars in 2, 42 and 50.
+    std::string number3 = std::to_string(number);
+    number3.insert(0, 3 - number3.size(), ' ');
+    expect("author", s.RowText(21).substr(0, 1 + 3 + 1 + 14), " ║ Anna Andersson");
+    expect("entry number", row21.substr(44 + 2 * 2, 3), number3);  // two bars of three bytes before
+    const std::string kindField = row21.substr(53 + 2 * 3, 6);     // three bars before column 54
+    expect("kind", kindField, kind == "Extern" ? kind : " " + kind + " ");
+    expect("row 24", s.TrimmedRowText(24), " ╚" + Repeat("═", 75) + "╝");
+    expect("row 25", s.RowText(25), std::string(80, ' '));
+    if (s.CursorVisible()) why << "\n  cursor visible";
+    return why.str();
+}
+
+// What is wrong with the run-error screen (no memory line); empty when right.
+std::string RunErrorScreenProblems(const PtySession& s) {
+    std::ostringstream why;
+    auto expect = [&](int row, const std::string& wanted) {
+        if (s.TrimmedRowText(row) != wanted) why << "\n  row " << row << ": '" << s.TrimmedRowText(row) << "'";
+    };
+    expect(1, "Ett fel har uppstått!");
+    expect(2, "");
+    expect(3, "Tryck på någon tangent för att återgå.");
+    for (int row = 4; row <= 25; ++row) expect(row, "");
+    const std::string firstLine = s.RowAttributes(1).substr(0, 2 * 21);
+    if (firstLine != Repeat("0E", 21)) why << "\n  row 1 attributes " << firstLine;
+    return why.str();
+}
+
+// The words of a `stty -a` listing.
+std::vector<std::string> SttyWords(const std::string& listing) {
+    std::istringstream in(listing);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        if (!word.empty() && word.back() == ';') word.pop_back();
+        words.push_back(word);
+    }
+    return words;
+}
+
+class ExternalEntries : public testing::Test {
+protected:
+    SessionOptions Reader() const { return folder.Reader(); }
+
+    // The session's COMSPEC, set to `value` (the folder's options remove it otherwise).
+    static void SetComspec(SessionOptions& options, const std::string& value) {
+        options.environment["COMSPEC"] = value;
+        auto& removed = options.removeEnvironment;
+        removed.erase(std::remove(removed.begin(), removed.end(), "COMSPEC"), removed.end());
+    }
+
+    // Waits until the start-up article is on screen: the reader waits for keys.
+    static void WaitForArticle(PtySession& s) {
+        ASSERT_TRUE(s.WaitForText(articleLineShown, 2)) << s.Dump();
+        ASSERT_TRUE(s.WaitForText(issueTitle, 1)) << s.Dump();
+    }
+
+    // Types Enter and waits until a child that prints `childDone` has run and the reader has
+    // drawn its main screen again.
+    static void RunWithEnter(PtySession& s, int number, const std::string& kind) {
+        s.Mark();
+        s.Key("Enter");
+        WaitForMainScreenAfterChild(s, number, kind);
+    }
+
+    static void WaitForMainScreenAfterChild(PtySession& s, int number, const std::string& kind) {
+        EXPECT_TRUE(s.WaitFor([&] {
+            return s.OutputSinceMark().find(childDone) != std::string_view::npos &&
+                   MainScreenAfterRunProblems(s, number, kind).empty();
+        })) << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
+    }
+
+    // Moves the selection one entry with `key` (Left or Right), to entry `number`.
+    static void Select(PtySession& s, const char* key, int number) {
+        s.Key(key);
+        std::string shown = std::to_string(number);
+        shown.insert(0, 3 - shown.size(), ' ');
+        ASSERT_TRUE(s.WaitFor([&] { return s.RowText(21).substr(48, 3) == shown; })) << s.Dump();
+    }
+
+    // ESC twice: the banner and an orderly end.
+    static void Quit(PtySession& s) {
+        s.Key("Esc");
+        ASSERT_TRUE(s.WaitForText("Tryck på ESC för att avsluta", 25)) << s.Dump();
+        s.Key("Esc");
+        auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << "still running\n" << s.Dump();
+        EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status) << "\n" << s.Dump();
+        // Whatever the children did to the terminal, the shell gets back the modes it had.
+        EXPECT_TRUE(s.WaitForText("Lumora - Version 1.0.")) << s.Dump();
+        const e2e::TerminalModes now = s.Modes();
+        const e2e::TerminalModes& before = s.InitialModes();
+        EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag);
+        EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag);
+        EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag);
+        EXPECT_TRUE(s.CursorVisible()) << s.Dump();
+        EXPECT_FALSE(s.AlternateScreen());
+    }
+
+    IssueFolder folder;
+};
+
+TEST_F(ExternalEntries, EachKindGetsItsArguments) {
+    struct Case {
+        Entry entry;
+        std::string out;  // the file the run leaves its arguments in
+        std::vector<std::string> arguments;
+    };
+    // "date" is a script of the issue: a search along PATH would find another program.
+    const Case cases[] = {
+        {{"Bilden", "BILD.PRG", 2}, "BILD.OUT", {"/FAD"}},
+        {{"Programmet", "date", 3}, "PROG.OUT", {}},
+        {{"Batchfil", "Start.Bat", 3}, "COMSPEC.OUT", {"/C", "Start.Bat"}},
+        {{"Batchfil i mapp", "spel/KOR.bAt", 3}, "COMSPEC.OUT", {"/C", "spel/KOR.bAt"}},
+        {{"Ingen batchfil", "KORBAT", 3}, "KORBAT.OUT", {}},
+        {{"Kort namn", "BAT", 3}, "BAT.OUT", {}},
+    };
+    std::vector<Entry> entries = {{"Artikeln", "ARTIKEL.TXT", 0}};
+    for (const Case& c : cases) entries.push_back(c.entry);
+    WriteIssue(folder, entries);
+    folder.Write("BILD.PRG", ArgumentsScript("BILD.OUT"), true);
+    folder.Write("date", ArgumentsScript("PROG.OUT"), true);
+    folder.Write("KORBAT", ArgumentsScript("KORBAT.OUT"), true);
+    folder.Write("BAT", ArgumentsScript("BAT.OUT"), true);
+    // The batch files are the command interpreter's to read: the reader only names them.
+    folder.Write("Start.Bat", "echo hej\r\n");
+    folder.Write("spel/KOR.bAt", "echo hej\r\n");
+    folder.Write("COMMAND.SH", ArgumentsScript("COMSPEC.OUT"), true);
+
+    SessionOptions options = Reader();
+    SetComspec(options, (folder.Path() / "COMMAND.SH").string());
+    PtySession s(options);
+    WaitForArticle(s);
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.file);
+        ++number;
+        Select(s, "Right", number);
+        RunWithEnter(s, number, c.entry.kind == 2 ? "Bild" : "Extern");
+        EXPECT_EQ(folder.Read(c.out), ArgumentLines(c.arguments));
+        std::filesystem::remove(folder.Path() / c.out);
+    }
+    Quit(s);
+}
+
+TEST_F(ExternalEntries, ChildRunsUnderTheLoadingScreenInCookedModeAndMainScreenComesBack) {
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Bilden", "BILD.PRG", 2}});
+    folder.Write("BILD.PRG",
+                 "#!/bin/sh\nstty -a > STTY.TMP && mv STTY.TMP STTY.OUT\n"
+                 "while [ ! -e GO ]; do sleep 0.05; done\nprintf '" + std::string(childDone) + "\\n'\n",
+                 true);
+    PtySession s(Reader());
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitFor([&] {
+        return folder.Has("STTY.OUT") && s.TrimmedRowText(1) == loadingLineShown;
+    })) << s.Dump();
+    // The loading screen stands as the reader left it: its 24 rows, nothing else.
+    EXPECT_EQ(s.TrimmedRowText(3), "Programmet startas strax.") << s.Dump();
+    EXPECT_EQ(s.TrimmedRowText(20), "") << s.Dump();
+    EXPECT_EQ(s.RowAttributes(1).substr(0, 2 * loadingLine.size()), Repeat("0F", static_cast<int>(loadingLine.size())));
+    EXPECT_TRUE(s.CursorVisible()) << s.Dump();
+    EXPECT_TRUE(s.Modes().Cooked());
+    const std::vector<std::string> words = SttyWords(folder.Read("STTY.OUT"));
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"}) {
+        EXPECT_NE(std::find(words.begin(), words.end(), mode), words.end())
+            << "the child saw no " << mode << ":\n" << folder.Read("STTY.OUT");
+    }
+
+    s.Mark();
+    folder.Write("GO", "");
+    WaitForMainScreenAfterChild(s, 2, "Bild");
+    // The reader takes keys again: the article opens anew, since the run left nothing loaded.
+    Select(s, "Left", 1);
+    s.Key("Enter");
+    EXPECT_TRUE(s.WaitForText(articleLineShown, 2)) << s.Dump();
+    EXPECT_FALSE(s.CursorVisible());
+    Quit(s);
+}
+
+TEST_F(ExternalEntries, CtrlCTypedWhileTheChildRunsLeavesTheReaderRunning) {
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Programmet", "VANTA", 3}});
+    folder.Write("VANTA",
+                 "#!/bin/sh\necho running > RUNNING.OUT\nwhile [ ! -e GO ]; do sleep 0.05; done\n", true);
+    PtySession s(Reader());
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitFor([&] { return folder.Has("RUNNING.OUT") && s.TrimmedRowText(1) == loadingLineShown; }))
+        << s.Dump();
+
+    s.Mark();
+    s.Type("\x03");
+    // The child dies of the interrupt; the reader does not, and draws its main screen again.
+    EXPECT_TRUE(s.WaitFor([&] {
+        return s.BytesSinceMark() > 0 && MainScreenAfterRunProblems(s, 2, "Extern").empty();
+    })) << MainScreenAfterRunProblems(s, 2, "Extern") << "\n" << s.Dump();
+    folder.Write("GO", "");
+    EXPECT_TRUE(s.Running());
+
+    Select(s, "Left", 1);
+    s.Key("Enter");
+    EXPECT_TRUE(s.WaitForText(articleLineShown, 2)) << s.Dump();
+    Quit(s);
+}
+
+TEST_F(ExternalEntries, ChildThatLeavesTheTerminalInDisorderGetsTheScreenTakenBack) {
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Spelet", "SPEL", 3}});
+    // Raw mode without echo, the normal screen (as a full-screen program leaves it at its end),
+    // bright magenta on green and normal cursor keys: all left behind when it ends.
+    folder.Write("SPEL",
+                 "#!/bin/sh\nstty raw -echo\nprintf '\\033[?1049l\\033[1;35;42m\\033[?1l'\n"
+                 "printf '" + std::string(childDone) + "'\n",
+                 true);
+    PtySession s(Reader());
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    RunWithEnter(s, 2, "Extern");
+    EXPECT_TRUE(s.AlternateScreen()) << s.Dump();
+    Select(s, "Left", 1);
+    s.Key("Enter");
+    EXPECT_TRUE(s.WaitForText(articleLineShown, 2)) << s.Dump();
+    EXPECT_EQ(s.RowAttributes(2).substr(0, 2 * articleLine.size()), Repeat("0F", static_cast<int>(articleLine.size())));
+    Quit(s);
+}
+
+TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
+    struct Case {
+        std::string name;
+        std::string file;
+        int kind;
+        std::string bytes;  // written when not empty
+        bool executable;
+        bool comspecSet;  // set to the empty text when true
+    };
+    const Case cases[] = {
+        {"batch file without COMSPEC", "START.BAT", 3, "echo hej\r\n", false, false},
+        {"batch file with empty COMSPEC", "START.BAT", 3, "echo hej\r\n", false, true},
+        {"program not executable", "PROG.EXE", 3, ArgumentsScript("PROG.OUT"), false, false},
+        {"picture not executable", "BILD.EXE", 2, ArgumentsScript("BILD.OUT"), false, false},
+        {"program of no known format", "PROG.EXE", 3, std::string("\x7f\x01garbage\n", 10), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueFolder issue;
+        issue.Write("LUMORA.CFG", Catalogue({{"Artikeln", "ARTIKEL.TXT", 0}, {"Trasig", c.file, c.kind}}));
+        issue.Write("LOADING.NOW", CrLf({std::string(loadingLine)}));
+        issue.Write("ARTIKEL.TXT", CrLf({std::string(articleLine)}));
+        issue.Write(c.file, c.bytes, c.executable);
+        SessionOptions options = issue.Reader();
+        if (c.comspecSet) SetComspec(options, "");
+        PtySession s(options);
+        WaitForArticle(s);
+        Select(s, "Right", 2);
+        s.Key("Enter");
+        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); }))
+            << RunErrorScreenProblems(s) << "\n" << s.Dump();
+        EXPECT_FALSE(issue.Has("PROG.OUT") || issue.Has("BILD.OUT"));
+        s.Type("x");
+        EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, 2, c.kind == 2 ? "Bild" : "Extern").empty(); }))
+            << MainScreenAfterRunProblems(s, 2, c.kind == 2 ? "Bild" : "Extern") << "\n" << s.Dump();
+        Quit(s);
+    }
+}
+
+TEST_F(ExternalEntries, FirstPictureRunsAtStartUpAndAgainOnEachEnter) {
+    folder.Write("LUMORA.CFG", Catalogue({{"Bilden", "BILD.PRG", 2}, {"Artikeln", "ARTIKEL.TXT", 0}}));
+    folder.Write("LOADING.NOW", CrLf({std::string(loadingLine)}));
+    folder.Write("ARTIKEL.TXT", CrLf({std::string(articleLine)}));
+    folder.Write("BILD.PRG",
+                 "#!/bin/sh\necho \"$*\" >> COUNT.OUT\nprintf '" + std::string(childDone) + "\\n'\n", true);
+    PtySession s(Reader());
+    s.Mark();
+    // No key has been typed: the picture runs before the main loop starts.
+    WaitForMainScreenAfterChild(s, 1, "Bild");
+    EXPECT_EQ(folder.Read("COUNT.OUT"), "/FAD\n");
+    RunWithEnter(s, 1, "Bild");
+    EXPECT_EQ(folder.Read("COUNT.OUT"), "/FAD\n/FAD\n");
+    RunWithEnter(s, 1, "Bild");
+    EXPECT_EQ(folder.Read("COUNT.OUT"), "/FAD\n/FAD\n/FAD\n");
+    Quit(s);
+}
+
+}  // namespace
