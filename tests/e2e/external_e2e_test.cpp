@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using e2e::CrLf;
 using e2e::IssueFolder;
 using e2e::PtySession;
@@ -56,7 +55,7 @@ std::string ArgumentLines(const std::vector<std::string>& arguments) {
     return text;
 }
 
-// An issue whose first entry is a short text article, so that nothing runs at start-up.
+// An issue of these entries, its loading screen and the one-line article ARTIKEL.TXT.
 void WriteIssue(const IssueFolder& folder, const std::vector<Entry>& entries) {
     folder.Write("LUMORA.CFG", Catalogue(entries));
     folder.Write("LOADING.NOW", CrLf({std::string(loadingLine), "", "Programmet startas strax."}));
@@ -318,7 +317,7 @@ TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
         std::string name;
         std::string file;
         int kind;
-        std::string bytes;  // written when not empty
+        std::string bytes;  // the entry's file
         bool executable;
         bool comspecSet;  // set to the empty text when true
     };
@@ -332,9 +331,7 @@ TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IssueFolder issue;
-        issue.Write("LUMORA.CFG", Catalogue({{"Artikeln", "ARTIKEL.TXT", 0}, {"Trasig", c.file, c.kind}}));
-        issue.Write("LOADING.NOW", CrLf({std::string(loadingLine)}));
-        issue.Write("ARTIKEL.TXT", CrLf({std::string(articleLine)}));
+        WriteIssue(issue, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Trasig", c.file, c.kind}});
         issue.Write(c.file, c.bytes, c.executable);
         SessionOptions options = issue.Reader();
         if (c.comspecSet) SetComspec(options, "");
@@ -353,9 +350,7 @@ TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
 }
 
 TEST_F(ExternalEntries, FirstPictureRunsAtStartUpAndAgainOnEachEnter) {
-    folder.Write("LUMORA.CFG", Catalogue({{"Bilden", "BILD.PRG", 2}, {"Artikeln", "ARTIKEL.TXT", 0}}));
-    folder.Write("LOADING.NOW", CrLf({std::string(loadingLine)}));
-    folder.Write("ARTIKEL.TXT", CrLf({std::string(articleLine)}));
+    WriteIssue(folder, {{"Bilden", "BILD.PRG", 2}, {"Artikeln", "ARTIKEL.TXT", 0}});
     folder.Write("BILD.PRG",
                  "#!/bin/sh\necho \"$*\" >> COUNT.OUT\nprintf '" + std::string(childDone) + "\\n'\n", true);
     PtySession s(Reader());
