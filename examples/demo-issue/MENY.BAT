@@ -9,10 +9,7 @@ ECHO N„r du har tittat f„rdigt trycker du p† en tangent.
 ECHO.
 PAUSE
 BILD.PRG
-:: Bilden l„mnar sk„rmen som den var, s† vi rensar den sj„lva.
-CLS
-ECHO Nu blir det spel!
-ECHO.
+:: Spelet rensar sk„rmen sj„lv.
 SPEL.PRG
 ECHO.
 ECHO Tack f”r bes”ket. Nu g†r vi tillbaka till tidningen.

@@ -108,7 +108,7 @@ Pixels PaintPixels() {
     for (int x = 0; x < pictureColumns; ++x) {
         int top = 28;
         for (int tree = -2; tree < pictureColumns + 2; tree += 3) {
-            const int height = 3 + static_cast<int>(Scatter(tree, 7) % 5);
+            const int height = 2 + static_cast<int>(Scatter(tree, 7) % 4);
             top = std::min(top, 28 - height + 2 * std::abs(x - tree));
         }
         for (int y = std::max(top, 0); y <= 29; ++y) At(p, x, y) = Green;
