@@ -590,7 +590,10 @@ void Terminal::TakeBack(const CellScreen& screen) {
     Impl& t = *impl_;
     if (t.finished || !t.handedOver) return;
     reset_prog_mode();
-    // The child may have left the alternate screen, the keypad's mode or its own colours.
+    // The child may have left the alternate screen, the keypad's mode or its own colours. The
+    // cursor is made visible first: entering the alternate screen saves the cursor's state,
+    // which leaving it at the end brings back, and a child may have hidden it.
+    Send(Capability("cnorm"));
     Send(Capability("smcup"));
     Send(Capability("smkx"));
     Send(Capability("sgr0"));
@@ -648,6 +651,8 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
 
     curs_set(1);
     endwin();
+    // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
+    Send(Capability("cnorm"));
     t.RemoveSignals();
     close(t.signalPipe[0]);
     close(t.signalPipe[1]);

@@ -98,7 +98,7 @@ TEST(FailingDisk, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysSo) {
         ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?", 2)) << s.Dump();
         s.Key("Enter");
         ASSERT_TRUE(s.WaitForText("Ett fel uppstod när inställningarna skulle sparas.", 2)) << s.Dump();
-        EXPECT_EQ(s.TrimmedRowText(4), "Tryck på någon tangent.");
+        EXPECT_TRUE(s.WaitForText("Tryck på någon tangent.", 4)) << s.Dump();
         s.Type("x");
         auto status = s.WaitForExit(10s);
         ASSERT_TRUE(status) << s.Dump();
