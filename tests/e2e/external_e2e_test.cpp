@@ -312,6 +312,20 @@ TEST_F(ExternalEntries, ChildThatLeavesTheTerminalInDisorderGetsTheScreenTakenBa
     Quit(s);
 }
 
+TEST_F(ExternalEntries, ChildThatHidesTheCursorLeavesItVisibleAfterTheEnd) {
+    // One child hides the cursor on the reader's screen; the other leaves that screen first.
+    for (const char* hide : {"\\033[?25l", "\\033[?1049l\\033[?25l"}) {
+        SCOPED_TRACE(hide);
+        WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Spelet", "SPEL", 3}});
+        folder.Write("SPEL", "#!/bin/sh\nprintf '" + std::string(hide) + "'\nprintf '" + std::string(childDone) + "'\n", true);
+        PtySession s(Reader());
+        WaitForArticle(s);
+        Select(s, "Right", 2);
+        RunWithEnter(s, 2, "Extern");
+        Quit(s);
+    }
+}
+
 TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
     struct Case {
         std::string name;
