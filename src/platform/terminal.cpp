@@ -377,6 +377,12 @@ void Terminal::Impl::TakeSignals() {
 void Terminal::Impl::TakeCharacter(wint_t character) {
     switch (escape) {
     case Escape::AfterEsc:
+        // ESC ESC in one burst is the ESC key pressed twice: the first is a key, the second
+        // may start a sequence of its own.
+        if (character == 27) {
+            Push(27);
+            return;
+        }
         escape = character == L'[' ? Escape::InCsi : character == L'O' ? Escape::InSs3 : Escape::None;
         return;  // with ESC x (Alt and a key) the x goes too
     case Escape::InSs3:

@@ -345,6 +345,7 @@ TEST_P(PresenterOn, TurnsEveryKeyIntoOneCode) {
         {"Enter", "Enter", "", {13}},
         {"lone ESC", "Esc", "", {27}},
         {"Alt+x is no key", "", "\x1bx", {}},
+        {"ESC ESC in one burst is ESC twice", "", "\x1b\x1b", {27, 27}},
         {"a", "", "a", {'a'}},
         {"ä", "", "ä", {0x84}},
         {"ö", "", "ö", {0x94}},
