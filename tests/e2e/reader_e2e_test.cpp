@@ -405,18 +405,12 @@ const std::string exitPrompt = "Tryck på ESC för att avsluta eller någon anna
 const std::string saveQuestion = "Du har ändrat färginställningarna. Vill du spara dem i filen LUMORA.CLR?";
 const std::vector<std::string> banner = {"Lumora - Version 1.0.", "Fri programvara, skriven för Lumora-projektet."};
 
-// `cursorChecked` false after a one-line scroll down: libvterm keeps one saved-cursor slot,
-// visibility included, for DECSC and for the alternate screen alike, and the scroll region
-// change of that scroll (sc, csr, rc) overwrites what entering the alternate screen saved.
-// Leaving it then brings back a hidden cursor on row 19 of the normal screen, where xterm keeps
-// a saved cursor per screen and never saves visibility.
-void ExpectBannerAfterTheEnd(PtySession& s, bool cursorChecked = true) {
+// The cursor must be visible after the end even where leaving the alternate screen brings back
+// a saved cursor state that a one-line scroll (sc, csr, rc) overwrote: libvterm keeps one slot,
+// visibility included, for DECSC and the alternate screen alike.
+void ExpectBannerAfterTheEnd(PtySession& s) {
     ExpectExit(s, 0);
-    if (cursorChecked) {
-        ExpectTerminalRestored(s);
-    } else {
-        ExpectModesRestored(s);
-    }
+    ExpectTerminalRestored(s);
     const int row = RowOf(s, banner);
     ASSERT_NE(row, 0) << s.Dump();
     EXPECT_EQ(s.TrimmedRowText(row + 2), "") << s.Dump();
@@ -487,7 +481,7 @@ TEST(ReaderFiles, BrowsingPagingHelpAndColourKeysWriteNothingWhenTheSaveIsDeclin
     ASSERT_TRUE(Press(s, "Esc", [&] { return s.TrimmedRowText(25) == " " + exitPrompt; }));
     ASSERT_TRUE(Press(s, "Esc", [&] { return s.TrimmedRowText(2) == saveQuestion; }));
     s.Type("n");
-    ExpectBannerAfterTheEnd(s, false);
+    ExpectBannerAfterTheEnd(s);
     EXPECT_EQ(issue.Snapshot(), before);
 }
 
