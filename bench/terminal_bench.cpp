@@ -54,9 +54,25 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The reader's clock draws once a second. A key is pressed early in a second, right after a
+// tick, so that no tick falls into the time and the bytes counted for the key.
+struct Ticks {
+    bool ticking = false;
+    Clock::time_point last{};
+};
+
+void AwaitFreshSecond(e2e::PtySession& session, Ticks& ticks) {
+    if (!ticks.ticking || Clock::now() - ticks.last < milliseconds{500}) return;
+    session.Settle(milliseconds{5}, milliseconds{1000});
+    session.Pump(milliseconds{1100});  // idle: the next output is the clock's
+    session.Settle(milliseconds{5}, milliseconds{1000});
+    ticks.last = Clock::now();
+}
+
 // Types `keys` and waits until the output has settled; the time runs to the last byte.
-Step Press(e2e::PtySession& session, const std::string& keys) {
+Step Press(e2e::PtySession& session, const std::string& keys, Ticks& ticks) {
     session.Settle(quiet, milliseconds{5000});
+    AwaitFreshSecond(session, ticks);
     session.Mark();
     const auto start = Clock::now();
     session.Type(keys);
@@ -111,36 +127,51 @@ double Percentile(std::vector<double> values, double p) {
 
 struct Program {
     const char* name;
+    bool ticking;  // the program draws a clock
     e2e::SessionOptions options;
     std::function<bool(e2e::PtySession&)> firstScreen;
     std::string down, page, end, home, quit;
     std::vector<std::string> mix;  // keys for the spread of settled times
 };
 
+// The median time from start to the first full screen over `starts` starts.
+double FirstScreen(const Program& program, int starts) {
+    std::vector<double> times;
+    for (int i = 0; i < starts; ++i) {
+        const auto start = Clock::now();
+        e2e::PtySession session(program.options);
+        session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
+        times.push_back(Since(start));
+        session.Type(program.quit);
+        session.WaitForExit(milliseconds{5000});
+    }
+    return Percentile(times, 0.5);
+}
+
 Results Measure(const Program& program, int idleSeconds, int rounds) {
     Results r;
-    const auto start = Clock::now();
+    r.firstScreen = FirstScreen(program, 15);
     e2e::PtySession session(program.options);
     session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
-    r.firstScreen = Since(start);
-    r.down = Press(session, program.down);
-    Press(session, program.home);
-    r.page = Press(session, program.page);
-    Press(session, program.home);
-    r.end = Press(session, program.end);
-    Press(session, program.home);
+    Ticks ticks{program.ticking, {}};
+    r.down = Press(session, program.down, ticks);
+    Press(session, program.home, ticks);
+    r.page = Press(session, program.page, ticks);
+    Press(session, program.home, ticks);
+    r.end = Press(session, program.end, ticks);
+    Press(session, program.home, ticks);
 
     session.Settle(quiet, milliseconds{5000});
     const long before = CpuTicks(session.Pid());
     // An idle reader: the terminal receives only what its clock draws.
     const auto idleStart = Clock::now();
     while (Since(idleStart) < idleSeconds * 1000.0) session.Pump(milliseconds{200});
-    const long ticks = CpuTicks(session.Pid()) - before;
-    r.idleCpuPercent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / idleSeconds;
+    const long cpuTicks = CpuTicks(session.Pid()) - before;
+    r.idleCpuPercent = 100.0 * static_cast<double>(cpuTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / idleSeconds;
 
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        for (const auto& key : program.mix) times.push_back(Press(session, key).milliseconds);
+        for (const auto& key : program.mix) times.push_back(Press(session, key, ticks).milliseconds);
     }
     r.p99 = Percentile(times, 0.99);
     r.worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
@@ -191,17 +222,17 @@ int main(int argc, char** argv) {
     e2e::SessionOptions ours;
     ours.program = lumora;
     ours.workingDirectory = dir.string();
-    Program reader{"lumora", ours,
+    Program reader{"lumora", true, ours,
                    [](e2e::PtySession& s) {
                        return s.TrimmedRowText(2).rfind("Rad 1:", 0) == 0 && s.TrimmedRowText(19).rfind("Rad 18:", 0) == 0 &&
                               s.TrimmedRowText(24).size() > 70;
                    },
-                   "", "", "", "", "\x1b", {}};
+                   "", "", "", "", "\x1b\x1b", {}};
     e2e::SessionOptions theirs;
     theirs.program = "/usr/bin/less";
     theirs.arguments = {(dir / "ARTIKEL.TXT").string()};
     theirs.environment = {{"LESS", ""}, {"LESSHISTFILE", "-"}};
-    Program pager{"less", theirs,
+    Program pager{"less", false, theirs,
                   [](e2e::PtySession& s) {
                       return s.TrimmedRowText(1).rfind("Rad 1:", 0) == 0 && s.TrimmedRowText(24).rfind("Rad 24:", 0) == 0;
                   },
@@ -232,7 +263,7 @@ int main(int argc, char** argv) {
     auto row = [&](const std::string& name, double x, double y, const char* format) {
         table << "| " << name << " | " << Number(x, format) << " | " << Number(y, format) << " | " << Ratio(x, y) << " |\n";
     };
-    row("first full screen (ms)", a.firstScreen, b.firstScreen, "%.1f");
+    row("first full screen, median of 15 starts (ms)", a.firstScreen, b.firstScreen, "%.1f");
     row("one line down: bytes", static_cast<double>(a.down.bytes), static_cast<double>(b.down.bytes), "%.0f");
     row("one line down: settled (ms)", a.down.milliseconds, b.down.milliseconds, "%.2f");
     row("one page down: bytes", static_cast<double>(a.page.bytes), static_cast<double>(b.page.bytes), "%.0f");
@@ -248,7 +279,8 @@ int main(int argc, char** argv) {
     report << "# Lumora beside less\n\n"
            << "The same 500-line plain-text article (70 characters a line) in the same 80 x 25 pseudo-terminal "
            << "(TERM=xterm-256color), decoded by libvterm. Down, PageDown and End in the reader against Down, "
-           << "space and G in less. A settled time runs from the key to the last byte of its output; the "
+           << "space and G in less. A settled time runs from the key to the last byte of its output; the reader's keys are pressed "
+           << "early in a second, so that its clock's tick is not counted with them; the "
            << "percentiles cover " << rounds << " rounds of Down, PageDown, End, Home and Up (less: Down, space, G, g).\n\n"
            << "Machine: " << MachineLine() << "\n\n"
            << table.str();

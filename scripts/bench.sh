@@ -2,7 +2,7 @@
 # Runs every benchmark of a Release build and writes the side-by-side table to bench/RESULTS.md.
 # Usage: scripts/bench.sh BUILD-DIR
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 echo "== micro benchmarks"
 "$build/bench/catalogue_bench" --benchmark_min_time=0.2

@@ -2,12 +2,13 @@
 // text keeps to the line rules, so nothing in the issue is cut or coloured by accident.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch_script.h"
@@ -68,7 +69,11 @@ std::vector<std::string> CheckedLines(const std::string& name, const std::string
         lines.push_back(bytes.substr(at, end - at));
         at = end + 2;
     }
-    const std::regex code("\\^[0-9]{3}");
+    // A colour code: a caret and three decimal digits.
+    auto isCode = [](std::string_view four) {
+        return four.size() == 4 && four[0] == '^' &&
+               std::all_of(four.begin() + 1, four.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         SCOPED_TRACE(name + " line " + std::to_string(n + 1));
@@ -76,8 +81,8 @@ std::vector<std::string> CheckedLines(const std::string& name, const std::string
         EXPECT_LE(line.size(), 79u);
         if (!codesApply) continue;
         for (std::size_t p = line.find('^'); p != std::string::npos; p = line.find('^', p + 1)) {
-            const bool startsCode = std::regex_search(line.substr(p, 4), code, std::regex_constants::match_continuous);
-            const bool followsCode = p >= 4 && std::regex_match(line.substr(p - 4, 4), code);
+            const bool startsCode = isCode(std::string_view(line).substr(p, 4));
+            const bool followsCode = p >= 4 && isCode(std::string_view(line).substr(p - 4, 4));
             EXPECT_TRUE(startsCode || followsCode) << "caret at position " << p + 1;
             if (startsCode) p += 3;
         }

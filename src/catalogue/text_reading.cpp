@@ -69,6 +69,7 @@ std::int32_t TakeNumberText(platform::TextFile& file) {
 
 std::string ReadLine(platform::TextFile& file, std::size_t keep) {
     std::string kept;
+    kept.reserve(keep < 128 ? keep : 128);
     for (;;) {
         const int c = file.Peek();
         if (AtEndOfFile(c)) break;

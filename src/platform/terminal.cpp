@@ -534,6 +534,10 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
         error = "lumora: the terminal \"" + std::string(type) + "\" cannot place the cursor";
         return nullptr;
     }
+    // Standard output to a terminal is line-buffered: every row of an update would go out in a
+    // write of its own. Fully buffered, an update leaves in one write when ncurses flushes.
+    static char outputBuffer[1 << 16];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     impl->cursesScreen = newterm(nullptr, stdout, stdin);
     if (impl->cursesScreen == nullptr) {
         close(impl->signalPipe[0]);
@@ -549,12 +553,20 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(escapeDelayMilliseconds);
+    // No check for typed-ahead keys during an update: ncurses would flush its output before each
+    // check and send a screen in many small writes instead of one.
+    typeahead(-1);
     // Lets ncurses scroll the text window with the terminal's scroll region instead of
     // rewriting its rows.
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     leaveok(stdscr, TRUE);
     impl->SetUpColours();
+    // Until the screen has been suspended and resumed once, ncurses counts it as not yet set
+    // up and flushes its output at every cursor movement, which sends an update row by row in
+    // many small writes. One suspend and resume, before anything is drawn, ends that.
+    endwin();
+    doupdate();
     // ncurses installs its handlers in newterm; ours go over them.
     impl->InstallSignals();
     return std::unique_ptr<Terminal>(new Terminal(std::move(impl)));

@@ -31,21 +31,10 @@ void TextFile::Fill() {
     if (got == 0) endReached_ = true;
 }
 
-int TextFile::Peek() {
+int TextFile::PeekAfterFill() {
     Fill();
     if (position_ >= size_) return -1;
     return static_cast<std::uint8_t>(buffer_[position_]);
-}
-
-int TextFile::Get() {
-    const int c = Peek();
-    if (c >= 0) ++position_;
-    return c;
-}
-
-bool TextFile::AtEnd() {
-    const int c = Peek();
-    return c < 0 || c == ctrlZ;
 }
 
 void TextFile::Close() {

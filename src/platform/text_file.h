@@ -23,17 +23,30 @@ public:
 
     void OpenRead(std::string_view name);
     // True when no byte is left or the next one is Ctrl-Z.
-    bool AtEnd();
+    bool AtEnd() {
+        const int c = Peek();
+        return c < 0 || c == ctrlZ;
+    }
     // The next byte without taking it; -1 at the true end of the file.
-    int Peek();
+    int Peek() {
+        if (position_ < size_) return static_cast<std::uint8_t>(buffer_[position_]);
+        return PeekAfterFill();
+    }
     // Takes the next byte; -1 at the true end of the file. Ctrl-Z is returned like any byte.
-    int Get();
+    int Get() {
+        if (position_ < size_) return static_cast<std::uint8_t>(buffer_[position_++]);
+        const int c = PeekAfterFill();
+        if (c >= 0) ++position_;
+        return c;
+    }
     void Close();
     bool IsOpen() const { return handle_ >= 0; }
     const std::string& Name() const { return name_; }
 
 private:
     void Fill();
+    // Refills the buffer when it is used up, then peeks.
+    int PeekAfterFill();
 
     FileSystem& files_;
     int handle_ = -1;
