@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_checks.h"
 #include "harness.h"
 #include "issue_folder.h"
 #include "platform/cp437.h"
@@ -170,18 +171,10 @@ protected:
         s.Key("Esc");
         ASSERT_TRUE(s.WaitForText("Tryck på ESC för att avsluta", 25)) << s.Dump();
         s.Key("Esc");
-        auto status = s.WaitForExit();
-        ASSERT_TRUE(status) << "still running\n" << s.Dump();
-        EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status) << "\n" << s.Dump();
-        // Whatever the children did to the terminal, the shell gets back the modes it had.
+        ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 0));
+        // Whatever the children did to the terminal, the shell gets back the terminal it had.
         EXPECT_TRUE(s.WaitForText("Lumora - Version 1.0.")) << s.Dump();
-        const e2e::TerminalModes now = s.Modes();
-        const e2e::TerminalModes& before = s.InitialModes();
-        EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag);
-        EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag);
-        EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag);
-        EXPECT_TRUE(s.CursorVisible()) << s.Dump();
-        EXPECT_FALSE(s.AlternateScreen());
+        e2e::ExpectTerminalRestored(s);
     }
 
     IssueFolder folder;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e_checks.h"
 #include "issue_folder.h"
 
 #ifndef LUMORA_FAULTY_PATH
@@ -14,8 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::CrLf;
+using e2e::ExpectExit;
+using e2e::ExpectTerminalRestored;
 using e2e::IssueFolder;
 using e2e::PtySession;
+using e2e::ScreenShows;
 
 std::string LongArticle() {
     std::string text;
@@ -38,23 +42,6 @@ e2e::SessionOptions Faulty(const IssueFolder& folder, const std::string& fault) 
     return options;
 }
 
-void ExpectRestored(PtySession& s) {
-    const auto modes = s.Modes();
-    EXPECT_TRUE(modes.Cooked());
-    EXPECT_EQ(modes.raw.c_lflag, s.InitialModes().raw.c_lflag);
-    EXPECT_EQ(modes.raw.c_iflag, s.InitialModes().raw.c_iflag);
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_FALSE(s.AlternateScreen());
-    EXPECT_FALSE(s.ApplicationCursorKeys());
-}
-
-bool ScreenShows(const PtySession& s, const std::string& text) {
-    for (int row = 1; row <= s.Rows(); ++row) {
-        if (s.RowText(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST(FailingDisk, AReadThatFailsMidFileStopsTheReaderWithItsNumber) {
     struct Case {
         const char* name;
@@ -70,13 +57,11 @@ TEST(FailingDisk, AReadThatFailsMidFileStopsTheReaderWithItsNumber) {
         IssueFolder folder;
         WriteIssue(folder);
         PtySession s(Faulty(folder, c.fault));
-        auto status = s.WaitForExit(20s);
-        ASSERT_TRUE(status) << s.Dump();
-        EXPECT_TRUE(status->ExitedWith(100)) << e2e::Describe(*status);
+        ASSERT_NO_FATAL_FAILURE(ExpectExit(s, 100, 20s));
         // The one-line report names the number and the file.
         EXPECT_TRUE(ScreenShows(s, "100")) << s.Dump();
         EXPECT_TRUE(ScreenShows(s, c.file)) << s.Dump();
-        ExpectRestored(s);
+        ExpectTerminalRestored(s);
     }
 }
 
@@ -100,12 +85,10 @@ TEST(FailingDisk, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysSo) {
         ASSERT_TRUE(s.WaitForText("Ett fel uppstod när inställningarna skulle sparas.", 2)) << s.Dump();
         EXPECT_TRUE(s.WaitForText("Tryck på någon tangent.", 4)) << s.Dump();
         s.Type("x");
-        auto status = s.WaitForExit(10s);
-        ASSERT_TRUE(status) << s.Dump();
-        EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status);
+        ASSERT_NO_FATAL_FAILURE(ExpectExit(s, 0, 10s));
         EXPECT_TRUE(ScreenShows(s, "Lumora - Version 1.0.")) << s.Dump();
         EXPECT_EQ(folder.Snapshot(), before);
-        ExpectRestored(s);
+        ExpectTerminalRestored(s);
     }
 }
 

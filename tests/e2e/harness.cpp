@@ -20,6 +20,8 @@
 
 #include <vterm.h>
 
+#include "platform/cp437.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -30,24 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // How often WaitFor looks at its condition while no output arrives.
@@ -505,7 +489,9 @@ ScreenCell PtySession::Cell(int column, int row) const {
     ScreenCell cell;
     if (c.chars[0] != 0 && c.chars[0] != 0xFFFFFFFFu) {
         cell.glyph.clear();
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) AppendUtf8(cell.glyph, c.chars[i]);
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
+            platform::AppendUtf8(cell.glyph, static_cast<char32_t>(c.chars[i]));
+        }
     }
     cell.width = c.width;
     cell.bold = c.attrs.bold;

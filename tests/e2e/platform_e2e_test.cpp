@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_checks.h"
 #include "harness.h"
 #include "platform/cp437.h"
 
@@ -20,6 +22,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::Colours;
+using e2e::ExpectExit;
+using e2e::ExpectTerminalRestored;
 using e2e::PtySession;
 using e2e::ReadFile;
 using e2e::SessionOptions;
@@ -158,11 +163,12 @@ TEST(PtyHarness, CountsBytesAndTimesOutWithoutHanging) {
 
 // ---- The presenter, through the probe program, on terminals of each kind.
 
-enum class Colours { Many, Eight, None };
-
 struct TerminalType {
     const char* term;
     Colours colours;
+    // Whether the terminal's description can blink at all (xterm-mono cannot, so there blinking
+    // text is shown steady).
+    bool canBlink = true;
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) { *out << "TERM=" << type.term; }
@@ -175,59 +181,9 @@ std::string TermName(const testing::TestParamInfo<TerminalType>& info) {
     return name;
 }
 
-// PC colour number to ANSI colour number and back (the same swaps both ways: blue and red, cyan
-// and brown).
-constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string Hex(int value) {
     static constexpr char digits[] = "0123456789ABCDEF";
     return std::string("0x") + digits[(value >> 4) & 15] + digits[value & 15];
-}
-
-// What is wrong with how the cell of attribute `a` shows an 'A', or nothing.
-std::string AttributeProblem(Colours colours, int a, const e2e::ScreenCell& cell) {
-    std::ostringstream why;
-    auto expect = [&](const char* what, auto shown, auto wanted) {
-        if (shown != wanted) why << " " << what << " " << shown << " (want " << wanted << ")";
-    };
-    const bool blink = (a & 0x80) != 0;
-    const bool bright = (a & 0x08) != 0;
-    switch (colours) {
-        case Colours::Many:
-            expect("glyph", cell.glyph, std::string("A"));
-            expect("fg", cell.foreground, ansiOfPc[a & 7] + (bright ? 8 : 0));
-            expect("bg", cell.background, ansiOfPc[(a >> 4) & 7]);
-            expect("bold", cell.bold, false);
-            expect("blink", cell.blink, blink);
-            expect("reverse", cell.reverse, false);
-            break;
-        case Colours::Eight:
-            // Eight colours: the bright foregrounds are the normal ones in bold.
-            expect("glyph", cell.glyph, std::string("A"));
-            expect("fg", cell.foreground, ansiOfPc[a & 7]);
-            expect("bg", cell.background, ansiOfPc[(a >> 4) & 7]);
-            expect("bold", cell.bold, bright);
-            expect("blink", cell.blink, blink);
-            expect("reverse", cell.reverse, false);
-            break;
-        case Colours::None:
-            // A monochrome display: foreground 1 on black underlined, bit 3 intense, grey
-            // background with black foreground reversed, black on black invisible.
-            expect("fg", cell.foreground, e2e::defaultColour);
-            expect("bg", cell.background, e2e::defaultColour);
-            if ((a & 0x77) == 0x00) {
-                expect("glyph", cell.glyph, std::string(" "));
-                expect("reverse", cell.reverse, false);
-                expect("underline", cell.underline, false);
-            } else {
-                expect("glyph", cell.glyph, std::string("A"));
-                expect("reverse", cell.reverse, (a & 0x77) == 0x70);
-                expect("underline", cell.underline, (a & 0x77) == 0x01);
-                expect("bold", cell.bold, bright);
-            }
-            break;
-    }
-    return why.str();
 }
 
 std::vector<int> LoggedCodes(const std::filesystem::path& log) {
@@ -259,25 +215,6 @@ protected:
         ASSERT_TRUE(s.WaitFor([&] { return s.BytesReceived() > 0; })) << s.Dump();
         ASSERT_TRUE(s.Settle(200ms)) << s.Dump();
     }
-
-    // After any end the terminal must be as the shell left it.
-    static void ExpectTerminalRestored(PtySession& s) {
-        const e2e::TerminalModes now = s.Modes();
-        const e2e::TerminalModes& before = s.InitialModes();
-        EXPECT_TRUE(now.Cooked()) << "icanon " << now.canonical << " echo " << now.echo << " isig " << now.signals;
-        EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag) << "local modes differ from the start";
-        EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag) << "input modes differ from the start";
-        EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag) << "output modes differ from the start";
-        EXPECT_TRUE(s.CursorVisible()) << s.Dump();
-        EXPECT_FALSE(s.AlternateScreen()) << s.Dump();
-        EXPECT_FALSE(s.ApplicationCursorKeys()) << "application cursor keys left on";
-    }
-
-    static void ExpectExit(PtySession& s, int code) {
-        auto status = s.WaitForExit();
-        ASSERT_TRUE(status) << "still running\n" << s.Dump();
-        EXPECT_TRUE(status->ExitedWith(code)) << e2e::Describe(*status) << "\n" << s.Dump();
-    }
 };
 
 TEST_P(PresenterOn, ShowsEveryCodePage437Glyph) {
@@ -303,7 +240,8 @@ TEST_P(PresenterOn, ShowsEveryAttribute) {
     auto problems = [&] {
         std::string found;
         for (int a = 0; a < 256; ++a) {
-            const std::string why = AttributeProblem(GetParam().colours, a, s.Cell(1 + a % 16, 1 + a / 16));
+            const std::string why = e2e::CellProblem(GetParam().colours, GetParam().canBlink, "A",
+                                                     static_cast<std::uint8_t>(a), s.Cell(1 + a % 16, 1 + a / 16));
             if (!why.empty()) found += "\n" + Hex(a) + ":" + why;
         }
         return found;
@@ -414,11 +352,7 @@ TEST_P(PresenterOn, RunTimeStopRestoresTerminalAndReportsOnOneLine) {
     PtySession s(Probe({"stop"}));
     ExpectExit(s, 106);
     ExpectTerminalRestored(s);
-    int reportRows = 0;
-    for (int row = 1; row <= s.Rows(); ++row) {
-        if (s.RowText(row).find("106") != std::string::npos) ++reportRows;
-    }
-    EXPECT_EQ(reportRows, 1) << s.Dump();
+    EXPECT_EQ(e2e::RowsShowing(s, "106").size(), 1u) << s.Dump();
 }
 
 TEST_P(PresenterOn, BannerStaysReadableAfterTheEnd) {
@@ -481,7 +415,7 @@ TEST_P(PresenterOn, HandsTheTerminalToAChildInNormalMode) {
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn,
                          testing::Values(TerminalType{"xterm-256color", Colours::Many},
                                          TerminalType{"linux", Colours::Eight},
-                                         TerminalType{"xterm-mono", Colours::None}),
+                                         TerminalType{"xterm-mono", Colours::None, false}),
                          TermName);
 
 }  // namespace

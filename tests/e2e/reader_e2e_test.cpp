@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/e2e_checks.h"
 #include "e2e/harness.h"
 #include "e2e/issue_folder.h"
 #include "platform/cp437.h"
@@ -22,6 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::CrLf;
+using e2e::ExpectExit;
+using e2e::ExpectTerminalRestored;
 using e2e::IssueFolder;
 using e2e::PtySession;
 using platform::operator""_cp437;
@@ -115,30 +118,6 @@ void WriteSmallIssue(const IssueFolder& issue) {
 }
 
 // ---- Sessions
-
-void ExpectExit(PtySession& s, int code) {
-    auto status = s.WaitForExit();
-    ASSERT_TRUE(status) << "still running\n" << s.Dump();
-    EXPECT_TRUE(status->ExitedWith(code)) << e2e::Describe(*status) << "\n" << s.Dump();
-}
-
-// After any end the line discipline is as the shell left it and the alternate screen is off.
-void ExpectModesRestored(PtySession& s) {
-    const e2e::TerminalModes now = s.Modes();
-    const e2e::TerminalModes& before = s.InitialModes();
-    EXPECT_TRUE(now.Cooked()) << "icanon " << now.canonical << " echo " << now.echo << " isig " << now.signals;
-    EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag) << "local modes differ from the start";
-    EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag) << "input modes differ from the start";
-    EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag) << "output modes differ from the start";
-    EXPECT_FALSE(s.AlternateScreen()) << s.Dump();
-    EXPECT_FALSE(s.ApplicationCursorKeys()) << "application cursor keys left on";
-}
-
-// The modes, and the cursor visible again.
-void ExpectTerminalRestored(PtySession& s) {
-    ExpectModesRestored(s);
-    EXPECT_TRUE(s.CursorVisible()) << s.Dump();
-}
 
 // The first row from which `lines` stand on consecutive rows, or 0.
 int RowOf(const PtySession& s, const std::vector<std::string>& lines) {
@@ -268,10 +247,7 @@ TEST(ReaderEnds, NumberLineWithoutANumberStopsWith106OnOneLine) {
     PtySession s(issue.Reader());
     ExpectExit(s, 106);
     ExpectTerminalRestored(s);
-    std::vector<int> reportRows;
-    for (int row = 1; row <= s.Rows(); ++row) {
-        if (s.RowText(row).find("106") != std::string::npos) reportRows.push_back(row);
-    }
+    const std::vector<int> reportRows = e2e::RowsShowing(s, "106");
     ASSERT_EQ(reportRows.size(), 1u) << s.Dump();
     EXPECT_NE(s.RowText(reportRows[0]).find("LUMORA.CFG"), std::string::npos) << s.Dump();
 }

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e_checks.h"
 #include "issue_folder.h"
 #include "platform/cp437.h"
 
@@ -36,7 +37,10 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::ansiOfPc;
+using e2e::Colours;
 using e2e::CrLf;
+using e2e::ExpectTerminalRestored;
 using e2e::IssueFolder;
 using e2e::PtySession;
 using e2e::SessionOptions;
@@ -119,8 +123,6 @@ std::map<int, ExpectedRow> MainScreen(const std::string& clock) {
 
 // ---- How each kind of terminal shows an attribute.
 
-enum class Colours { Many, Eight, None };
-
 struct TerminalType {
     const char* name;  // for the test's name
     const char* term;
@@ -136,9 +138,6 @@ void PrintTo(const TerminalType& type, std::ostream* out) {
     *out << "TERM=" << type.term << (type.noColor ? " NO_COLOR=1" : "");
 }
 
-// PC colour number to the ANSI one: blue and red, cyan and brown swap.
-constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string Hex(int value) {
     static constexpr char digits[] = "0123456789ABCDEF";
     return std::string(1, digits[(value >> 4) & 15]) + digits[value & 15];
@@ -148,52 +147,9 @@ std::string Hex(int value) {
 // nothing.
 std::string CellProblem(const TerminalType& type, std::uint8_t character, std::uint8_t attribute,
                         const e2e::ScreenCell& cell) {
-    std::ostringstream why;
-    auto expect = [&](const char* what, auto shown, auto wanted) {
-        if (shown != wanted) why << " " << what << " " << shown << " (want " << wanted << ")";
-    };
     std::string glyph;
     platform::AppendUtf8(glyph, platform::cp437ToUnicode[character]);
-    const bool blink = type.canBlink && (attribute & 0x80) != 0;
-    const bool bright = (attribute & 0x08) != 0;
-    const int fg = attribute & 7;
-    const int bg = (attribute >> 4) & 7;
-    switch (type.colours) {
-    case Colours::Many:
-        expect("glyph", cell.glyph, glyph);
-        expect("fg", cell.foreground, ansiOfPc[fg] + (bright ? 8 : 0));
-        expect("bg", cell.background, ansiOfPc[bg]);
-        expect("bold", cell.bold, false);
-        expect("blink", cell.blink, blink);
-        expect("reverse", cell.reverse, false);
-        expect("underline", cell.underline, false);
-        break;
-    case Colours::Eight:
-        expect("glyph", cell.glyph, glyph);
-        expect("fg", cell.foreground, ansiOfPc[fg]);
-        expect("bg", cell.background, ansiOfPc[bg]);
-        expect("bold", cell.bold, bright);
-        expect("blink", cell.blink, blink);
-        expect("reverse", cell.reverse, false);
-        expect("underline", cell.underline, false);
-        break;
-    case Colours::None:
-        // Monochrome: black on black (intense or blinking too) invisible, black on light grey
-        // reversed, blue on black underlined, bit 3 intense, bit 7 blinking, the rest normal.
-        expect("fg", cell.foreground, e2e::defaultColour);
-        expect("bg", cell.background, e2e::defaultColour);
-        if ((attribute & 0x77) == 0x00) {
-            expect("glyph", cell.glyph, std::string(" "));
-        } else {
-            expect("glyph", cell.glyph, glyph);
-            expect("bold", cell.bold, bright);
-            expect("blink", cell.blink, blink);
-            expect("reverse", cell.reverse, (attribute & 0x77) == 0x70);
-            expect("underline", cell.underline, (attribute & 0x77) == 0x01);
-        }
-        break;
-    }
-    return why.str();
+    return e2e::CellProblem(type.colours, type.canBlink, glyph, attribute, cell);
 }
 
 // Every cell of the rows given that does not show what it should, one line each.
@@ -230,19 +186,6 @@ void ExpectMainScreen(PtySession& s, const TerminalType& type) {
 
 // ---- The terminal given back.
 
-void ExpectTerminalRestored(const PtySession& s) {
-    const e2e::TerminalModes now = s.Modes();
-    const e2e::TerminalModes& before = s.InitialModes();
-    EXPECT_TRUE(now.Cooked()) << "icanon " << now.canonical << " echo " << now.echo << " isig " << now.signals;
-    EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag) << "local modes differ from the start";
-    EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag) << "input modes differ from the start";
-    EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag) << "output modes differ from the start";
-    EXPECT_TRUE(s.CursorVisible()) << s.Dump();
-    EXPECT_FALSE(s.AlternateScreen()) << s.Dump();
-    EXPECT_FALSE(s.ApplicationCursorKeys()) << "application cursor keys left on";
-    EXPECT_FALSE(s.ApplicationKeypad()) << "keypad transmit mode left on";
-}
-
 // After ESC ESC: the banner's two lines are the only text on the terminal, and the shell's
 // prompt comes below them.
 void ExpectBannerAlone(const PtySession& s) {
@@ -264,9 +207,7 @@ void QuitThroughBanner(PtySession& s) {
     s.Key("Esc");
     ASSERT_TRUE(s.WaitForText(std::string(exitPrompt), 25)) << s.Dump();
     s.Key("Esc");
-    auto status = s.WaitForExit();
-    ASSERT_TRUE(status) << "still running\n" << s.Dump();
-    EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status) << "\n" << s.Dump();
+    e2e::ExpectExit(s, 0);
 }
 
 const TerminalType xterm{"xterm_256color", "xterm-256color", false, Colours::Many};
@@ -614,11 +555,9 @@ TEST(SmallTerminal, NoticeStaysAloneWhileTheClockTicksAndTheReaderStillQuits) {
     // The keys still work: ESC ESC ends the reader in order, with its banner.
     s.Key("Esc");
     s.Key("Esc");
-    auto status = s.WaitForExit();
-    ASSERT_TRUE(status) << "still running\n" << s.Dump();
-    EXPECT_TRUE(status->ExitedWith(0)) << e2e::Describe(*status);
+    ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 0));
     ExpectTerminalRestored(s);
-    EXPECT_NE(AllText(s).find("Lumora - Version 1.0."), std::string::npos) << s.Dump();
+    EXPECT_TRUE(e2e::ScreenShows(s, "Lumora - Version 1.0.")) << s.Dump();
 }
 
 TEST(LargerTerminal, ResizeKeepsScreenInTopLeftCorner) {

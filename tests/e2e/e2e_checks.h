@@ -1,0 +1,110 @@
+// Checks the end-to-end tests share: the terminal given back, how a program ended, text on the
+// screen, and how a terminal shows a PC attribute.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+// After any end the terminal is as the shell left it: the line discipline as at the start, the
+// cursor visible, the normal screen, and the cursor keys and the keypad in their normal forms.
+inline void ExpectTerminalRestored(const PtySession& s) {
+    const TerminalModes now = s.Modes();
+    const TerminalModes& before = s.InitialModes();
+    EXPECT_TRUE(now.Cooked()) << "icanon " << now.canonical << " echo " << now.echo << " isig " << now.signals;
+    EXPECT_EQ(now.raw.c_lflag, before.raw.c_lflag) << "local modes differ from the start";
+    EXPECT_EQ(now.raw.c_iflag, before.raw.c_iflag) << "input modes differ from the start";
+    EXPECT_EQ(now.raw.c_oflag, before.raw.c_oflag) << "output modes differ from the start";
+    EXPECT_TRUE(s.CursorVisible()) << s.Dump();
+    EXPECT_FALSE(s.AlternateScreen()) << s.Dump();
+    EXPECT_FALSE(s.ApplicationCursorKeys()) << "application cursor keys left on";
+    EXPECT_FALSE(s.ApplicationKeypad()) << "keypad transmit mode left on";
+}
+
+// Waits for the program to end; it must have exited with `code`.
+inline void ExpectExit(PtySession& s, int code, milliseconds timeout = milliseconds{10000}) {
+    auto status = s.WaitForExit(timeout);
+    ASSERT_TRUE(status) << "still running\n" << s.Dump();
+    EXPECT_TRUE(status->ExitedWith(code)) << Describe(*status) << "\n" << s.Dump();
+}
+
+// The rows (1-based) on which `text` (UTF-8) stands, top to bottom.
+inline std::vector<int> RowsShowing(const PtySession& s, std::string_view text) {
+    std::vector<int> rows;
+    for (int row = 1; row <= s.Rows(); ++row) {
+        if (s.RowText(row).find(text) != std::string::npos) rows.push_back(row);
+    }
+    return rows;
+}
+
+// Whether `text` (UTF-8) stands on some row of the screen.
+inline bool ScreenShows(const PtySession& s, std::string_view text) { return !RowsShowing(s, text).empty(); }
+
+// ---- How a terminal shows a PC attribute.
+
+// What a terminal type can show: 16 colours or more, eight colours (the bright foregrounds in
+// bold), or none (a monochrome display).
+enum class Colours { Many, Eight, None };
+
+// PC colour number to the ANSI one: blue and red, cyan and brown swap.
+inline constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What is wrong with how `cell` shows `glyph` (UTF-8) in PC attribute `attribute` on a terminal
+// of `colours`, or nothing. `canBlink`: whether the terminal's description can blink at all;
+// where it cannot, blinking text is shown steady.
+//
+// Monochrome: black on black (intense or blinking too) invisible, black on light grey reversed,
+// blue on black underlined, bit 3 intense, bit 7 blinking, the rest normal.
+inline std::string CellProblem(Colours colours, bool canBlink, std::string_view glyph, std::uint8_t attribute,
+                               const ScreenCell& cell) {
+    std::ostringstream why;
+    auto expect = [&](const char* what, auto shown, auto wanted) {
+        if (shown != wanted) why << " " << what << " " << shown << " (want " << wanted << ")";
+    };
+    const std::string wantedGlyph(glyph);
+    const bool blink = canBlink && (attribute & 0x80) != 0;
+    const bool bright = (attribute & 0x08) != 0;
+    const int fg = attribute & 7;
+    const int bg = (attribute >> 4) & 7;
+    switch (colours) {
+        case Colours::Many:
+        case Colours::Eight: {
+            // With eight colours the bright foregrounds are the normal ones in bold.
+            const bool eight = colours == Colours::Eight;
+            expect("glyph", cell.glyph, wantedGlyph);
+            expect("fg", cell.foreground, ansiOfPc[fg] + (bright && !eight ? 8 : 0));
+            expect("bg", cell.background, ansiOfPc[bg]);
+            expect("bold", cell.bold, bright && eight);
+            expect("blink", cell.blink, blink);
+            expect("reverse", cell.reverse, false);
+            expect("underline", cell.underline, false);
+            break;
+        }
+        case Colours::None:
+            expect("fg", cell.foreground, defaultColour);
+            expect("bg", cell.background, defaultColour);
+            if ((attribute & 0x77) == 0x00) {
+                expect("glyph", cell.glyph, std::string(" "));
+                expect("reverse", cell.reverse, false);
+                expect("underline", cell.underline, false);
+            } else {
+                expect("glyph", cell.glyph, wantedGlyph);
+                expect("bold", cell.bold, bright);
+                expect("blink", cell.blink, blink);
+                expect("reverse", cell.reverse, (attribute & 0x77) == 0x70);
+                expect("underline", cell.underline, (attribute & 0x77) == 0x01);
+            }
+            break;
+    }
+    return why.str();
+}
+
+}  // namespace e2e
