@@ -1,7 +1,11 @@
-// The batch files of the sample issue: their lines, and what each line asks the interpreter to do.
+// The sample issue's batch files: their lines, what each asks the interpreter to do, what it shows.
 #include "batch_script.h"
 
 #include <array>
+
+#include "platform/child_program.h"
+#include "platform/cp437.h"
+#include "platform/run_time_stop.h"
 
 namespace demo {
 
@@ -24,18 +28,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-std::vector<std::string> SplitAtBlanks(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && IsBlank(text[at])) ++at;
-        const std::size_t start = at;
-        while (at < text.size() && !IsBlank(text[at])) ++at;
-        if (at > start) words.emplace_back(text.substr(start, at - start));
-    }
-    return words;
 }
 
 // Commands of a full command interpreter that this one leaves out.
@@ -125,8 +117,34 @@ BatchStep ReadBatchLine(std::string_view line, bool echoOn) {
         return Unsupported(step, "batch-filer inifrån en batch-fil");
     }
     step.kind = BatchStep::Kind::Run;
-    step.arguments = SplitAtBlanks(line);
+    step.arguments = platform::SplitParameters(line);
     return step;
+}
+
+std::string ShownText(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    for (const char c : cp437) {
+        if (c == '\t') {
+            out += c;
+        } else {
+            platform::AppendUtf8(out, platform::cp437ToUnicode[static_cast<unsigned char>(c)]);
+        }
+    }
+    return out;
+}
+
+std::string StartFailure(int dosCode, std::string_view program) {
+    const std::string name(program);
+    switch (dosCode) {
+    case platform::dos::fileNotFound: return "Okänt kommando eller filnamn: " + name;
+    case platform::dos::pathNotFound: return "Kan inte starta " + name + ": sökvägen finns inte";
+    case platform::dos::tooManyOpenFiles: return "Kan inte starta " + name + ": för många öppna filer";
+    case platform::dos::accessDenied: return "Kan inte starta " + name + ": åtkomst nekad";
+    case platform::dos::notEnoughMemory: return "Kan inte starta " + name + ": för lite minne";
+    case platform::dos::badFormat: return "Kan inte starta " + name + ": felaktigt programformat";
+    default: return "Kan inte starta " + name + ": fel " + std::to_string(dosCode);
+    }
 }
 
 }  // namespace demo

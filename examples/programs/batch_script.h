@@ -1,4 +1,4 @@
-// The batch files of the sample issue: their lines, and what each line asks the interpreter to do.
+// The sample issue's batch files: their lines, what each asks the interpreter to do, what it shows.
 #pragma once
 
 #include <string>
@@ -40,5 +40,13 @@ BatchStep ReadBatchLine(std::string_view line, bool echoOn);
 
 // Whether a file name ends in .BAT, in any letter case.
 bool IsBatchFileName(std::string_view name);
+
+// Code page 437 text as the UTF-8 glyphs a PC screen shows for it, for echoed lines and
+// messages. A tab stays a tab, as a DOS screen moves on to the next tab stop.
+std::string ShownText(std::string_view cp437);
+
+// The one-line report for a program that could not be started, from the DOS error code the
+// start gave; `program` is its name as UTF-8. A missing file is an unknown command.
+std::string StartFailure(int dosCode, std::string_view program);
 
 }  // namespace demo

@@ -4,22 +4,18 @@
 // other line names a program, which is started directly (fork and execv, the path as given,
 // no shell, no search along PATH). What it does not understand it reports on one line and
 // goes on with the next.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch_script.h"
-#include "cp437_text.h"
+#include "platform/child_program.h"
 #include "raw_keys.h"
 
 namespace {
@@ -39,7 +35,7 @@ struct Interpreter {
 
     void RunLine(std::string_view line);
     void RunBatchFile(const std::string& name);
-    void Start(const std::vector<std::string>& arguments);
+    void Start(const demo::BatchStep& step);
 };
 
 void Pause() {
@@ -63,96 +59,33 @@ std::string PromptOfCurrentDirectory() {
     return directory + ">";
 }
 
-// SIGINT and SIGQUIT ignored while a child runs, as a shell's system() does: a Ctrl-C typed
-// into the program is the program's, not a reason for the interpreter to end.
-class InterruptsIgnored {
-public:
-    InterruptsIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &interrupt_);
-        sigaction(SIGQUIT, &ignore, &quit_);
-    }
-    ~InterruptsIgnored() {
-        sigaction(SIGINT, &interrupt_, nullptr);
-        sigaction(SIGQUIT, &quit_, nullptr);
-    }
-    InterruptsIgnored(const InterruptsIgnored&) = delete;
-    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
-private:
-    struct sigaction interrupt_ {};
-    struct sigaction quit_ {};
-};
-
-void Interpreter::Start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    // The exec's errno comes back through a pipe that a successful exec closes.
-    int errorPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        Report("Kan inte starta " + demo::Cp437ToUtf8(arguments[0]) + ": " + std::strerror(errno));
-        return;
-    }
+// The program line as the reader's platform starts a child: the path as given, the rest of the
+// line split at blanks into its arguments, fork and execv with no shell, SIGINT and SIGQUIT
+// ignored here while it runs, so a Ctrl-C typed into the program is the program's.
+void Interpreter::Start(const demo::BatchStep& step) {
+    const std::string_view line = step.line;
+    const std::string& program = step.arguments.front();
     std::cout.flush();
     std::cerr.flush();
-    const InterruptsIgnored ignored;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(errorPipe[0]);
-        close(errorPipe[1]);
-        Report("Kan inte starta " + demo::Cp437ToUtf8(arguments[0]) + ": " + std::strerror(errno));
-        return;
-    }
-    if (child == 0) {
-        struct sigaction standard {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        sigaction(SIGINT, &standard, nullptr);
-        sigaction(SIGQUIT, &standard, nullptr);
-        execv(argv[0], argv.data());
-        const int error = errno;
-        [[maybe_unused]] const ssize_t written = write(errorPipe[1], &error, sizeof error);
-        _exit(127);
-    }
-    close(errorPipe[1]);
-    int execError = 0;
-    ssize_t got;
-    do {
-        got = read(errorPipe[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
-    close(errorPipe[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (got == static_cast<ssize_t>(sizeof execError)) {
-        const std::string name = demo::Cp437ToUtf8(arguments[0]);
-        if (execError == ENOENT) {
-            Report("Okänt kommando eller filnamn: " + name);
-        } else {
-            Report("Kan inte starta " + name + ": " + std::strerror(execError));
-        }
-    }
+    platform::PosixProgramRunner runner;
+    const int dosCode = runner.Run(program, line.substr(program.size()));
+    if (dosCode != 0) Report(demo::StartFailure(dosCode, demo::ShownText(program)));
 }
 
 void Interpreter::RunLine(std::string_view line) {
     using Kind = demo::BatchStep::Kind;
     const demo::BatchStep step = demo::ReadBatchLine(line, echoOn);
-    if (step.shown) std::cout << prompt << demo::Cp437ToUtf8(step.line) << '\n';
+    if (step.shown) std::cout << prompt << demo::ShownText(step.line) << '\n';
     switch (step.kind) {
     case Kind::Nothing: break;
-    case Kind::Echo: std::cout << demo::Cp437ToUtf8(step.text) << '\n'; break;
+    case Kind::Echo: std::cout << demo::ShownText(step.text) << '\n'; break;
     case Kind::ShowEcho: std::cout << (echoOn ? "ECHO är på." : "ECHO är av.") << '\n'; break;
     case Kind::SetEcho: echoOn = step.echoOn; break;
     case Kind::Pause: Pause(); break;
     case Kind::ClearScreen: ClearScreen(); break;
-    case Kind::Run: Start(step.arguments); break;
+    case Kind::Run: Start(step); break;
     case Kind::Unsupported:
-        Report("Förstår inte " + step.problem + ", raden hoppas över: " + demo::Cp437ToUtf8(step.line));
+        Report("Förstår inte " + step.problem + ", raden hoppas över: " + demo::ShownText(step.line));
         break;
     }
     std::cout.flush();
@@ -161,7 +94,7 @@ void Interpreter::RunLine(std::string_view line) {
 void Interpreter::RunBatchFile(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
     if (!file) {
-        Report("Hittar inte batch-filen " + demo::Cp437ToUtf8(name));
+        Report("Hittar inte batch-filen " + demo::ShownText(name));
         return;
     }
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

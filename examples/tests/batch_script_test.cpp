@@ -1,6 +1,5 @@
 // Tests of how the sample issue's command interpreter reads batch files and shows cp437 text.
 #include "batch_script.h"
-#include "cp437_text.h"
 
 #include <gtest/gtest.h>
 
@@ -114,11 +113,32 @@ TEST(ReadBatchLine, ReportsWhatItDoesNotUnderstandAndRunsNoneOfIt) {
     }
 }
 
-TEST(Cp437ToUtf8, ShowsTheGlyphsOfAPcScreen) {
-    EXPECT_EQ(demo::Cp437ToUtf8("Tryck p\x86 en tangent"), "Tryck på en tangent");
-    EXPECT_EQ(demo::Cp437ToUtf8("\x8E\x8F\x99 \x84\x86\x94"), "ÄÅÖ äåö");
-    EXPECT_EQ(demo::Cp437ToUtf8("\xB0\xB1\xB2\xDB\xDF\xDC\xDD\xDE"), "░▒▓█▀▄▌▐");
-    EXPECT_EQ(demo::Cp437ToUtf8("\x01\t\x7F\xFF"), "☺\t⌂\u00A0");
+TEST(ShownText, ShowsTheGlyphsOfAPcScreen) {
+    EXPECT_EQ(demo::ShownText("Tryck p\x86 en tangent"), "Tryck på en tangent");
+    EXPECT_EQ(demo::ShownText("\x8E\x8F\x99 \x84\x86\x94"), "ÄÅÖ äåö");
+    EXPECT_EQ(demo::ShownText("\xB0\xB1\xB2\xDB\xDF\xDC\xDD\xDE"), "░▒▓█▀▄▌▐");
+    EXPECT_EQ(demo::ShownText("\x01\t\x7F\xFF"), "☺\t⌂\u00A0");
+    EXPECT_EQ(demo::ShownText(std::string_view("\0\x09\x0D", 3)), " \t♪");
+}
+
+TEST(StartFailure, SaysWhyAProgramDidNotStart) {
+    struct Case {
+        int dosCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {2, "Okänt kommando eller filnamn: SPÖK.PRG"},
+        {3, "Kan inte starta SPÖK.PRG: sökvägen finns inte"},
+        {4, "Kan inte starta SPÖK.PRG: för många öppna filer"},
+        {5, "Kan inte starta SPÖK.PRG: åtkomst nekad"},
+        {8, "Kan inte starta SPÖK.PRG: för lite minne"},
+        {11, "Kan inte starta SPÖK.PRG: felaktigt programformat"},
+        {99, "Kan inte starta SPÖK.PRG: fel 99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dosCode);
+        EXPECT_EQ(demo::StartFailure(c.dosCode, "SPÖK.PRG"), c.message);
+    }
 }
 
 }  // namespace
