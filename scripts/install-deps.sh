@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang less tmux)
+          libvterm-dev clang libclang-rt-dev less)
 
 missing=()
 for p in "${packages[@]}"; do
