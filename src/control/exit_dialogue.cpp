@@ -31,7 +31,7 @@ bool UserWantsToSave(Reader& r) {
     cells.WriteText("är skrivskyddad."_cp437);
     cells.NewLine();
     // The main screen is gone, so this wait runs without the clock.
-    return ReadKey(r) == enterCode;
+    return r.platform.ReadKey() == enterCode;
 }
 
 void ShowSaveFailure(Reader& r) {
@@ -43,7 +43,7 @@ void ShowSaveFailure(Reader& r) {
     cells.NewLine();
     cells.WriteText("Tryck på någon tangent."_cp437);
     cells.NewLine();
-    ReadKey(r);
+    r.platform.ReadKey();
 }
 
 // The version banner, the normal cursor, and the end with exit code 0. The screen is cleared
@@ -73,7 +73,7 @@ void ExitDialogue(Reader& r) {
     cells.WriteText("Tryck på ESC för att avsluta eller någon annan tangent för att fortsätta."_cp437);
     IdleWait(r);
     // The answer is used up here; it never reaches the main loop.
-    if (ReadKey(r) != escapeCode) {
+    if (r.platform.ReadKey() != escapeCode) {
         s.running = true;
         cells.MoveCursor(1, 25);
         // In the attribute then current: 15, or the text colour when the clock ticked meanwhile.

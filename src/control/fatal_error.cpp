@@ -65,7 +65,7 @@ void ShowRunError(Reader& r) {
     screen.NewLine();
     screen.WriteText("Tryck på någon tangent för att återgå."_cp437);
     screen.NewLine();
-    if (r.platform.ReadKeyCode() == 0) r.platform.ReadKeyCode();
+    r.platform.ReadKey();
 }
 
 void HideCursor(Reader& r) { r.platform.SetCursorShape(1, 0); }

@@ -117,17 +117,11 @@ void IdleWait(Reader& r) {
     }
 }
 
-std::uint8_t ReadKey(Reader& r) {
-    const std::uint8_t code = r.platform.ReadKeyCode();
-    if (code != 0) return code;
-    return r.platform.ReadKeyCode();
-}
-
 void MainLoop(Reader& r) {
     State& s = r.state;
     for (;;) {
         IdleWait(r);
-        s.keyCode = ReadKey(r);
+        s.keyCode = r.platform.ReadKey();
         Dispatch(r);
         if (s.running) continue;
         ExitDialogue(r);

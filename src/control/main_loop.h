@@ -11,7 +11,5 @@ void MainLoop(Reader& r);
 // Until a key is waiting: reads the time and redraws the clock whenever its second differs
 // from shownSecond. Sleeps in the kernel between seconds.
 void IdleWait(Reader& r);
-// Reads one key as one code: the character, or the scan code after the 0 of an extended key.
-std::uint8_t ReadKey(Reader& r);
 
 }  // namespace control

@@ -31,6 +31,11 @@ void Platform::WaitForKeyOrNextSecond(const TimeOfDay& now) {
     keyboard_.WaitForKey((100 - hundredths) * 10 + 1);
 }
 
+std::uint8_t Platform::ReadKey() {
+    const std::uint8_t code = ReadKeyCode();
+    return code != 0 ? code : ReadKeyCode();
+}
+
 TimeOfDay Platform::GetTimeOfDay() { return clock_.GetTimeOfDay(); }
 
 std::string Platform::GetEnvironment(std::string_view name) { return environment_.Get(name); }

@@ -28,6 +28,9 @@ public:
 
     bool KeyWaiting();
     std::uint8_t ReadKeyCode();  // shows the screen, then waits for a key
+    // Waits for one key and gives it as one code: the character, or for an extended key the
+    // scan code that follows its 0.
+    std::uint8_t ReadKey();
     // Shows the screen, then waits for a key or until the time of day's next second begins.
     void WaitForKeyOrNextSecond(const TimeOfDay& now);
     TimeOfDay GetTimeOfDay();

@@ -172,7 +172,7 @@ void ShowHelp(control::Reader& r) {
     screen.WriteText(prompt);
 
     // One key closes the help; an extended key's scan code is taken with it.
-    if (r.platform.ReadKeyCode() == 0) r.platform.ReadKeyCode();
+    r.platform.ReadKey();
 
     screen.SetWindow(1, 1, CellScreen::columns, CellScreen::rows);
     screen.MoveCursor(1, 1);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.files.files["B.PRG"] = "";
     t.files.files["LOADING.NOW"] = bytes;
 
-    fuzz_support::Random random(bytes);
+    auto random = fuzz_support::RandomFrom(bytes);
     for (int i = 0; i < 120; ++i) {
         const std::uint32_t pick = random.Next();
         if (pick % 11 == 0) {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     t.keyboard.Key(27).Key(27);
     // The catalogue is loaded by the time the first key is read.
-    t.keyboard.onRead = [&] { fuzz_support::RequireStateInBounds(t); };
+    t.keyboard.onRead = [&] { fuzz_support::Require(testing_support::BrokenBound(t).empty()); };
     auto ending = testing_support::RunUntilEnd([&] { control::StartUp(t.reader); });
     fuzz_support::Require(ending.how == testing_support::Ending::How::ProgramEnd);
     return 0;

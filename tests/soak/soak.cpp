@@ -5,6 +5,7 @@
 
 #include "control/start_up.h"
 #include "support/fakes.h"
+#include "support/state_bounds.h"
 
 namespace soak {
 
@@ -17,15 +18,6 @@ using testing_support::TestReader;
 constexpr std::uint8_t scanCodes[] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x47,
                                       0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53};
 
-struct Random {
-    std::uint64_t state;
-    std::uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::uint32_t>(state >> 32);
-    }
-};
 
 std::string Lines(int count, bool marked) {
     std::string text;
@@ -92,16 +84,6 @@ void MakeIssue(TestReader& t, IssueShape shape) {
     files["LUMORA.CFG"] = CrLfLines(cfg);
 }
 
-std::string BrokenBound(const TestReader& t) {
-    const auto& s = t.reader.state;
-    if (s.currentArticle < 1 || s.currentArticle > s.articleCount) return "currentArticle " + std::to_string(s.currentArticle);
-    if (s.loadedArticle < 0 || s.loadedArticle > s.articleCount) return "loadedArticle " + std::to_string(s.loadedArticle);
-    if (s.lineCount < 0 || s.lineCount > 500) return "lineCount " + std::to_string(s.lineCount);
-    const int highest = s.lineCount > 24 ? s.lineCount : 24;
-    if (s.lineCursor < 0 || s.lineCursor > highest) return "lineCursor " + std::to_string(s.lineCursor);
-    if (!t.platform.screen.WindowIsWholeScreen()) return "the active window is not the whole screen";
-    return {};
-}
 
 }  // namespace
 
@@ -118,7 +100,7 @@ const char* ShapeName(IssueShape shape) {
 
 SoakResult RunSoak(IssueShape shape, long keys, std::uint64_t seed) {
     SoakResult result;
-    Random random{seed * 2654435761u + 88172645463325252ull};
+    testing_support::XorShift random{seed * 2654435761u + 88172645463325252ull};
     while (result.keys < keys && result.failures.size() < 10) {
         TestReader t;
         MakeIssue(t, shape);
@@ -147,7 +129,7 @@ SoakResult RunSoak(IssueShape shape, long keys, std::uint64_t seed) {
         t.keyboard.onRead = [&] {
             started = true;
             ++result.keys;
-            if (broken.empty()) broken = BrokenBound(t);
+            if (broken.empty()) broken = testing_support::BrokenBound(t);
         };
         auto ending = testing_support::RunUntilEnd([&] { control::StartUp(t.reader); });
         if (!broken.empty()) result.failures.push_back(std::string(ShapeName(shape)) + ": " + broken);
