@@ -52,7 +52,7 @@ int RunReader(platform::FileSystem& files) {
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
-    platform::PosixProgramRunner runner;
+    platform::PosixProgramRunner runner(environment);
     platform::Platform platform(*terminal, *terminal, clock, runner, environment, files);
     control::Reader reader(platform);
 

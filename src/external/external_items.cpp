@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue_readers.h"
 #include "control/fatal_error.h"
+#include "platform/dos_emulator.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
 
@@ -40,22 +41,9 @@ void RunEntry(control::Reader& r, std::int16_t lineCountAfter, Start&& start) {
     screen::ShowArticleInfo(r);
 }
 
-// Only the letters a to z have an upper case here: names are code page 437 bytes, whatever
-// the locale says about bytes above 127.
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
-bool IsBatchFile(std::string_view fileName) {
-    if (fileName.size() < batchExtension.size()) return false;
-    // From the last character backwards; the first that does not fit decides.
-    std::size_t at = fileName.size();
-    for (std::size_t k = batchExtension.size(); k > 0; --k) {
-        --at;
-        if (AsciiUpper(fileName[at]) != batchExtension[k - 1]) return false;
-    }
-    return true;
-}
+bool IsBatchFile(std::string_view fileName) { return platform::HasExtension(fileName, batchExtension); }
 
 void ShowPicture(control::Reader& r) {
     RunEntry(r, lineCountAfterPicture,

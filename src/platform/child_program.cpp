@@ -1,4 +1,5 @@
 // Child programs started for real with fork and execv: no shell, no search along PATH.
+// DOS programs are handed to the emulator.
 #include "platform/child_program.h"
 
 #include <fcntl.h>
@@ -27,8 +28,9 @@ bool DirectoryPartExists(const std::string& path) {
     return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// The DOS code for the reason execv refused `path`.
-int DosCodeOfExecError(int error, const std::string& path) {
+}  // namespace
+
+int DosCodeOfStartError(int error, const std::string& path) {
     switch (error) {
     case ENOENT: return DirectoryPartExists(path) ? dos::fileNotFound : dos::pathNotFound;
     case ENOTDIR:
@@ -49,6 +51,8 @@ int DosCodeOfExecError(int error, const std::string& path) {
     default: return dos::accessDenied;
     }
 }
+
+namespace {
 
 // SIGINT and SIGQUIT ignored for the lifetime of the object, as they were before afterwards:
 // a Ctrl-C typed into the child reaches the whole foreground group and is the child's.
@@ -75,7 +79,7 @@ private:
 
 // In the child between fork and exec: only async-signal-safe calls. The exec errno goes to
 // the parent through `errorPipe`, which closes by itself when the exec succeeds.
-[[noreturn]] void StartChild(const char* path, char* const* argv, int errorPipe) {
+[[noreturn]] void StartChild(const char* path, char* const* argv, int errorPipe, int quietOutput) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -84,6 +88,10 @@ private:
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (quietOutput >= 0) {
+        dup2(quietOutput, STDOUT_FILENO);
+        dup2(quietOutput, STDERR_FILENO);
+    }
     execv(path, argv);
     const int error = errno;
     ssize_t written;
@@ -107,34 +115,40 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
     return arguments;
 }
 
-int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
-    const std::string program(path);
-    // A NUL byte would cut the path short and start another file than the one named.
-    if (program.empty() || program.find('\0') != std::string::npos) return dos::fileNotFound;
-
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output) {
     // Everything the child needs is made before the fork: it may not allocate.
-    std::vector<std::string> arguments = SplitParameters(parameters);
+    std::vector<std::string> owned = arguments;
     std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
+    argv.reserve(owned.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : owned) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    int quietOutput = -1;
+    if (output == ChildOutput::discarded) {
+        quietOutput = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quietOutput < 0) return errno;
+    }
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        return errno == EMFILE || errno == ENFILE ? dos::tooManyOpenFiles : dos::notEnoughMemory;
+        const int error = errno;
+        if (quietOutput >= 0) close(quietOutput);
+        return error;
     }
 
     const InterruptsIgnored ignored;
     const pid_t child = fork();
     if (child < 0) {
+        const int error = errno;
         close(errorPipe[0]);
         close(errorPipe[1]);
-        return dos::notEnoughMemory;
+        if (quietOutput >= 0) close(quietOutput);
+        return error;
     }
-    if (child == 0) StartChild(program.c_str(), argv.data(), errorPipe[1]);
+    if (child == 0) StartChild(program.c_str(), argv.data(), errorPipe[1], quietOutput);
 
     close(errorPipe[1]);
+    if (quietOutput >= 0) close(quietOutput);
     // End of file: the exec succeeded and closed the pipe. A whole int: the exec's errno.
     int execError = 0;
     std::size_t got = 0;
@@ -150,8 +164,19 @@ int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) 
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     // The child's own exit status and any signal that ended it are not the reader's concern.
-    if (got == sizeof execError) return DosCodeOfExecError(execError, program);
-    return 0;
+    return got == sizeof execError ? execError : 0;
+}
+
+int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
+    const std::string program(path);
+    // A NUL byte would cut the path short and start another file than the one named.
+    if (program.empty() || program.find('\0') != std::string::npos) return dos::fileNotFound;
+    if (IsDosProgram(program)) {
+        const std::string dosPath = DosPathOf(program);
+        return dosPath.empty() ? dos::pathNotFound : emulator_.Run(dosPath, parameters);
+    }
+    const int error = StartAndWait(program, SplitParameters(parameters), ChildOutput::shared);
+    return error == 0 ? 0 : DosCodeOfStartError(error, program);
 }
 
 }  // namespace platform

@@ -32,6 +32,9 @@ struct ProgramEnd {
     int exitCode = 0;
 };
 
+// What a DOS error number means, in a few words: "file not found" for 2.
+const char* DosErrorMeaning(int code);
+
 // The one-line report for a run-time stop, e.g.
 // "lumora: run-time error 106 (invalid numeric format) in LUMORA.CFG".
 std::string RunTimeStopReport(const RunTimeStop& stop);

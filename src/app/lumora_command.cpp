@@ -1,0 +1,63 @@
+// lumora-command: the command interpreter to name in COMSPEC on Unix. "lumora-command /C
+// NAME.BAT" runs the batch file with DOS's own interpreter inside the emulator, the current
+// directory as drive C:; any other program is started as the reader starts one.
+//
+// Exit status: 0 once the run has completed, 1 for a wrong command line, otherwise the DOS
+// code of the failed start (2 file not found, 3 path not found, 5 access denied, ...).
+#include <sys/stat.h>
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/child_program.h"
+#include "platform/dos_emulator.h"
+#include "platform/run_time_stop.h"
+#include "platform/system_services.h"
+
+namespace {
+
+constexpr int usageError = 1;
+
+bool IsRunSwitch(std::string_view argument) { return argument == "/C" || argument == "/c"; }
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Runs the batch file `name` with `tail` through the emulator's command interpreter.
+int RunBatchFile(platform::DosEmulator& emulator, const std::string& name, const std::string& tail) {
+    if (!IsRegularFile(name)) return platform::dos::fileNotFound;
+    // The name reaches DOS's command line: only a plain name may, never a redirection.
+    if (!platform::IsPlainDosPath(name)) return platform::dos::fileNotFound;
+    const std::string dosPath = platform::DosPathOf(name);
+    if (dosPath.empty()) return platform::dos::pathNotFound;
+    std::string commandTail = "/C " + dosPath;
+    if (!tail.empty()) commandTail += " " + tail;
+    return emulator.Run(platform::dosCommandInterpreter, commandTail);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() < 2 || !IsRunSwitch(arguments[0])) {
+        std::cerr << "usage: lumora-command /C FILE [PARAMETERS]\n";
+        return usageError;
+    }
+    const std::string& name = arguments[1];
+    std::string tail;
+    for (std::size_t k = 2; k < arguments.size(); ++k) tail += (k > 2 ? " " : "") + arguments[k];
+
+    platform::ProcessEnvironment environment;
+    platform::PosixProgramRunner runner(environment);
+    const int code = platform::HasExtension(name, ".BAT") ? RunBatchFile(runner.Emulator(), name, tail) : runner.Run(name, tail);
+    if (code != 0) {
+        const std::string& problem = runner.Emulator().Problem();
+        std::cerr << "lumora-command: " << name << ": " << (problem.empty() ? platform::DosErrorMeaning(code) : problem)
+                  << '\n';
+    }
+    return code;
+}

@@ -1,0 +1,229 @@
+// DOS programs run inside the emulator, from a work folder of their own that holds the
+// emulator's configuration, the loader, its job and its result.
+#include "platform/dos_emulator.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "platform/child_program.h"
+#include "platform/run_time_stop.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view loaderName = "START.COM";
+constexpr std::string_view jobName = "JOB";
+constexpr std::string_view resultName = "RESULT";
+constexpr std::string_view configurationName = "dosbox.conf";
+// The loader's result while the program runs; left behind when the emulator was closed then.
+constexpr std::uint16_t stillRunning = 0xFFFF;
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A folder path the emulator's MOUNT command takes as it stands: no blank, quote or other
+// character its command line would read as more than a name.
+bool IsPlainFolderPath(std::string_view path) {
+    if (path.empty() || path.front() != '/') return false;
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+               c == '.' || c == '_' || c == '-';
+    });
+}
+
+// Writes a new file `path` holding `bytes`; false (errno set) when that fails.
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+// The loader's result: the two bytes it wrote, or nothing when it wrote none.
+std::optional<std::uint16_t> ReadResult(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    unsigned char bytes[3];
+    ssize_t n;
+    do {
+        n = read(fd, bytes, sizeof bytes);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    if (n != 2) return std::nullopt;
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// A private folder made for one run, removed with all it holds (whatever the program wrote
+// on drive D: included) when the run is over.
+class WorkFolder {
+public:
+    explicit WorkFolder(Environment& environment) {
+        const std::string temporary = environment.Get("TMPDIR");
+        std::string pattern = (IsPlainFolderPath(temporary) ? temporary : std::string("/tmp")) + "/lumora-dos.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        } else {
+            error_ = errno;
+        }
+    }
+    ~WorkFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool Made() const { return !path_.empty(); }
+    int Error() const { return error_; }  // why it could not be made
+    const std::string& Path() const { return path_; }
+    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+private:
+    std::string path_;
+    int error_ = 0;
+};
+
+}  // namespace
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+    if (name.size() < extension.size()) return false;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) { return AsciiUpper(a) == b; });
+}
+
+bool IsDosProgram(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (HasExtension(path, ".COM")) return true;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char signature[2] = {};
+    ssize_t n;
+    do {
+        n = read(fd, signature, sizeof signature);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    return n == 2 && signature[0] == 'M' && signature[1] == 'Z';
+}
+
+std::string DosPathOf(std::string_view path) {
+    if (path.empty() || path.front() == '/') return {};
+    std::string dos(path);
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+}
+
+bool IsPlainDosPath(std::string_view path) {
+    constexpr std::string_view punctuation = "!#$&'()-@^_`{}~./";
+    return !path.empty() && std::all_of(path.begin(), path.end(), [&](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               punctuation.find(c) != std::string_view::npos;
+    });
+}
+
+std::string LoaderJob(std::string_view dosPath, std::string_view tail) {
+    tail = tail.substr(0, std::min(tail.size(), commandTailCapacity));
+    std::string job(dosPath);
+    job += '\0';
+    job += static_cast<char>(tail.size());
+    job += tail;
+    job += '\r';
+    return job;
+}
+
+std::string EmulatorConfiguration(std::string_view workFolder) {
+    const std::string folder(workFolder);
+    return "# One run of a DOS program for Lumora, written for it and removed after it.\n"
+           "[sdl]\n"
+           "fullscreen=false\n"
+           "mapperfile=" + folder + "/mapper.map\n"
+           "[dosbox]\n"
+           "captures=" + folder + "/capture\n"
+           "[autoexec]\n"
+           "@ECHO OFF\n"
+           "MOUNT C . > NUL\n"
+           "MOUNT D " + folder + " > NUL\n"
+           "C:\n"
+           "D:\\" + std::string(loaderName) + "\n"
+           "EXIT\n";
+}
+
+bool DisplayAvailable(Environment& environment) {
+    return !environment.Get("DISPLAY").empty() || !environment.Get("WAYLAND_DISPLAY").empty() ||
+           !environment.Get("SDL_VIDEODRIVER").empty();
+}
+
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath) {
+    while (true) {
+        const std::size_t colon = searchPath.find(':');
+        const std::string_view directory = searchPath.substr(0, colon);
+        if (!directory.empty() && directory.front() == '/') {
+            std::string candidate(directory);
+            if (candidate.back() != '/') candidate += '/';
+            candidate += name;
+            struct stat status {};
+            if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        if (colon == std::string_view::npos) return {};
+        searchPath.remove_prefix(colon + 1);
+    }
+}
+
+int DosEmulator::Fail(int code, std::string problem) {
+    problem_ = std::move(problem);
+    return code;
+}
+
+int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
+    problem_.clear();
+    const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
+    if (emulator.empty()) {
+        return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");
+    }
+    // Without a display it would draw in this terminal, or wait for a window nobody sees.
+    if (!DisplayAvailable(environment_)) {
+        return Fail(dos::accessDenied, "no display for the DOS emulator: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+
+    const WorkFolder work(environment_);
+    if (!work.Made()) return Fail(DosCodeOfStartError(work.Error(), {}), "cannot make a work folder for the DOS emulator");
+    const std::string configuration = work.File(configurationName);
+    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) || !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
+        !WriteNewFile(configuration, EmulatorConfiguration(work.Path()))) {
+        return Fail(DosCodeOfStartError(errno, {}), "cannot write the DOS emulator's work folder " + work.Path());
+    }
+
+    // Its messages are not the reader's: they would land on the loading screen.
+    const int error = StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded);
+    if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
+
+    const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));
+    if (!result) return Fail(dos::accessDenied, "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
+    // Closed while the program ran: it was started, which is all the reader asks.
+    if (*result == stillRunning) return 0;
+    return *result;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// DOS programs on Unix: run inside a PC emulator (DOSBox) with the current directory as
+// drive C:, started there by a loader of our own so that the program gets exactly its command
+// tail and the reader learns whether DOS could start it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/services.h"
+
+namespace platform {
+
+// The emulator's own command interpreter, as a DOS path inside the emulator.
+inline constexpr std::string_view dosCommandInterpreter = "Z:\\COMMAND.COM";
+// The program searched for along PATH.
+inline constexpr std::string_view emulatorProgram = "dosbox";
+// The most characters a DOS command tail holds (a length byte before, a CR after them).
+inline constexpr std::size_t commandTailCapacity = 126;
+
+// Whether `name` ends in `extension` (its full stop included, in upper case, e.g. ".BAT"),
+// in any letter case. Only a to z have an upper case: names are code page 437 bytes.
+bool HasExtension(std::string_view name, std::string_view extension);
+
+// Whether the file must be run by the emulator: a name ending in ".COM" in any letter case, or
+// a regular file that starts with the signature "MZ" of a DOS executable.
+bool IsDosProgram(const std::string& path);
+
+// The DOS form of a path relative to the current directory (drive C:): each '/' becomes '\'.
+// Empty for an absolute path, which drive C: cannot reach.
+std::string DosPathOf(std::string_view path);
+
+// Whether a DOS command line takes `path` as one plain file name: letters, digits, the
+// punctuation DOS allows in names, full stops and '/' (made a backslash by DosPathOf), and nothing
+// its command interpreter reads as a separator, a redirection or a variable.
+bool IsPlainDosPath(std::string_view path);
+
+// The loader's job file: the program's DOS path, a NUL, then the command tail as DOS keeps it
+// (length byte, characters, CR), cut to the capacity of a tail.
+std::string LoaderJob(std::string_view dosPath, std::string_view tail);
+
+// The emulator's whole configuration for one run whose work folder (drive D:) is
+// `workFolder`: nothing of the user's own configuration is read or written.
+std::string EmulatorConfiguration(std::string_view workFolder);
+
+// Whether the emulator has a screen to open its window on: a display, or a video driver the
+// user chose for it.
+bool DisplayAvailable(Environment& environment);
+
+// The first executable file `name` in one of the absolute directories of `searchPath` (a
+// colon-separated list); empty when there is none. Relative entries are passed over: they
+// would find a program in the issue's folder.
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath);
+
+// The loader's code, assembled with the build.
+std::string_view DosLoaderImage();
+
+class DosEmulator {
+public:
+    explicit DosEmulator(Environment& environment) : environment_(environment) {}
+
+    // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
+    // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
+    // 2 when the emulator is not installed, 5 when it has no display or ended without starting
+    // the program, and DOS's own code when DOS refused the program.
+    int Run(std::string_view dosPath, std::string_view tail);
+
+    // Why the last run failed before DOS could answer, for a person to read ("the DOS emulator
+    // dosbox is not installed"); empty after a run that reached DOS.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    int Fail(int code, std::string problem);
+
+    Environment& environment_;
+    std::string problem_;
+};
+
+}  // namespace platform
