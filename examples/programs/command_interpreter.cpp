@@ -16,6 +16,7 @@
 
 #include "batch_script.h"
 #include "platform/child_program.h"
+#include "platform/system_services.h"
 #include "raw_keys.h"
 
 namespace {
@@ -67,7 +68,8 @@ void Interpreter::Start(const demo::BatchStep& step) {
     const std::string& program = step.arguments.front();
     std::cout.flush();
     std::cerr.flush();
-    platform::PosixProgramRunner runner;
+    platform::ProcessEnvironment environment;
+    platform::PosixProgramRunner runner(environment);
     const int dosCode = runner.Run(program, line.substr(program.size()));
     if (dosCode != 0) Report(demo::StartFailure(dosCode, demo::ShownText(program)));
 }

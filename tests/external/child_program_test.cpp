@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/child_program.h"
+#include "platform/system_services.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ protected:
         return lines;
     }
 
-    platform::PosixProgramRunner runner;
+    platform::ProcessEnvironment environment;
+    platform::PosixProgramRunner runner{environment};
     fs::path directory_;
 
 private:
