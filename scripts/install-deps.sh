@@ -3,8 +3,9 @@
 # As root it runs apt-get; otherwise it names the packages to install and stops.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang libclang-rt-dev less)
+# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs.
+packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libvterm-dev clang libclang-rt-dev less dosbox)
 
 missing=()
 for p in "${packages[@]}"; do

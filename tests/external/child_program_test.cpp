@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "child_directory.h"
 #include "platform/child_program.h"
 #include "platform/system_services.h"
 
@@ -23,28 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test runs in a fresh directory of its own, the current directory while it runs.
-class ChildProgram : public testing::Test {
+class ChildProgram : public testing_support::ChildDirectory {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "lumora-child-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = fs::canonical(pattern);
-        fs::current_path(directory_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
-    }
-
-    // Writes `name` in the test directory with permission bits `mode`.
-    static void Write(const std::string& name, const std::string& content, mode_t mode = 0755) {
-        std::ofstream(name, std::ios::binary) << content;
-        ASSERT_EQ(chmod(name.c_str(), mode), 0);
-    }
-
     // A script that writes its arguments to args.txt, one a line, and its directory to dir.txt.
     static void WriteArgumentScript(const std::string& name) {
         Write(name,
@@ -54,19 +35,8 @@ protected:
               "pwd > dir.txt\n");
     }
 
-    static std::vector<std::string> Lines(const std::string& name) {
-        std::ifstream in(name);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
     platform::ProcessEnvironment environment;
     platform::PosixProgramRunner runner{environment};
-    fs::path directory_;
-
-private:
-    fs::path previous_;
 };
 
 TEST_F(ChildProgram, ParametersAreSplitAtBlanksAndPassedLiterally) {
