@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "harness.h"
 #include "issue_folder.h"
 #include "platform/cp437.h"
+#include "platform/dos_emulator.h"
 
 namespace {
 
@@ -370,6 +374,168 @@ TEST_F(ExternalEntries, FirstPictureRunsAtStartUpAndAgainOnEachEnter) {
     RunWithEnter(s, 1, "Bild");
     EXPECT_EQ(folder.Read("COUNT.OUT"), "/FAD\n/FAD\n/FAD\n");
     Quit(s);
+}
+
+// DOS programs and batch files, run by the DOS emulator headless: its video and sound drivers
+// set to dummy, a home and a temporary folder of the test's own.
+class DosEntries : public ExternalEntries {
+protected:
+    // Skips the test where the emulator is not installed; it is needed to run DOS programs.
+    static bool EmulatorMissing() {
+        const char* path = std::getenv("PATH");
+        return platform::FindOnSearchPath(platform::emulatorProgram, path ? path : "").empty();
+    }
+
+    SessionOptions Headless() const {
+        SessionOptions options = Reader();
+        options.environment["SDL_VIDEODRIVER"] = "dummy";
+        options.environment["SDL_AUDIODRIVER"] = "dummy";
+        options.environment["HOME"] = home.path.string();
+        options.environment["TMPDIR"] = temporary.path.string();
+        options.removeEnvironment.insert(options.removeEnvironment.end(), {"DISPLAY", "WAYLAND_DISPLAY"});
+        return options;
+    }
+
+    static std::string ProgramBytes(const char* path) { return e2e::ReadFile(path); }
+
+    // Opens entry `number` with Enter and waits until `made` exists and the main screen is back.
+    void RunAndWaitFor(PtySession& s, int number, const std::string& kind, const std::string& made) {
+        s.Key("Enter");
+        EXPECT_TRUE(s.WaitFor([&] { return folder.Has(made) && MainScreenAfterRunProblems(s, number, kind).empty(); },
+                              e2e::milliseconds{30000}))
+            << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
+    }
+
+    // The emulator wrote nothing of its own into the user's home, and its work folders are gone.
+    void ExpectNothingLeftBehind() const {
+        EXPECT_TRUE(std::filesystem::is_empty(home.path));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.path));
+    }
+
+    e2e::TempDirectory home;
+    e2e::TempDirectory temporary;
+};
+
+TEST_F(DosEntries, PicturesAndProgramsGetExactlyTheirCommandTailInTheEmulator) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0},
+                        {"COM-bilden", "TAIL.COM", 2},
+                        {"COM-programmet", "TAIL.COM", 3},
+                        {"EXE-bilden", "TAILEXE.EXE", 2},
+                        {"EXE under annat namn", "tail.prg", 3}});
+    folder.Write("TAIL.COM", ProgramBytes(DOS_TAIL_COM_PATH));
+    folder.Write("TAILEXE.EXE", ProgramBytes(DOS_TAIL_EXE_PATH));
+    folder.Write("tail.prg", ProgramBytes(DOS_TAIL_EXE_PATH));
+    auto before = folder.Snapshot();
+    PtySession s(Headless());
+    WaitForArticle(s);
+    struct Case {
+        int number;
+        std::string kind;
+        std::string tail;
+    };
+    const Case cases[] = {{2, "Bild", "/FAD"}, {3, "Extern", ""}, {4, "Bild", "/FAD"}, {5, "Extern", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("entry " + std::to_string(c.number));
+        Select(s, "Right", c.number);
+        std::filesystem::remove(folder.Path() / "TAIL.TXT");
+        RunAndWaitFor(s, c.number, c.kind, "TAIL.TXT");
+        EXPECT_EQ(folder.Read("TAIL.TXT"), c.tail);
+    }
+    Quit(s);
+    // Only what the program wrote is new in the issue's folder.
+    before["TAIL.TXT"] = "";
+    EXPECT_EQ(folder.Snapshot(), before);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DosEntries, ABatchFileRunsThroughLumoraCommandWithDosCommands) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Menyn", "MENY.BAT", 3}});
+    folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "ECHO hej> MADE.TXT", "COPY MADE.TXT KOPIA.TXT"}));
+    SessionOptions options = Headless();
+    SetComspec(options, LUMORA_COMMAND_PATH);
+    PtySession s(options);
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    RunAndWaitFor(s, 2, "Extern", "KOPIA.TXT");
+    EXPECT_EQ(folder.Read("MADE.TXT"), "hej\r\n");
+    EXPECT_EQ(folder.Read("KOPIA.TXT"), "hej\r\n");
+    Quit(s);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DosEntries, WithoutTheEmulatorOrADisplayTheRunErrorScreenComesAtOnce) {
+    // A stand-in emulator that leaves a mark when started: with no display it must not be.
+    e2e::TempDirectory bin;
+    const std::string fake = (bin.path / "dosbox").string();
+    struct Case {
+        std::string name;
+        std::string path;
+        std::vector<std::string> unset;
+    };
+    const Case cases[] = {
+        {"no emulator along PATH", temporary.path.string(), {}},
+        {"an emulator but no display", bin.path.string(), {"SDL_VIDEODRIVER"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueFolder issue;
+        WriteIssue(issue, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Bilden", "BILD.COM", 2}});
+        issue.Write("BILD.COM", "\xCD\x20");
+        std::ofstream(fake) << "#!/bin/sh\necho started > " << (issue.Path() / "STARTED").string() << "\n";
+        std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+        SessionOptions options = Headless();
+        options.workingDirectory = issue.Path().string();
+        options.environment["PATH"] = c.path;
+        for (const auto& name : c.unset) options.environment.erase(name);
+        options.removeEnvironment.insert(options.removeEnvironment.end(), c.unset.begin(), c.unset.end());
+        PtySession s(options);
+        WaitForArticle(s);
+        Select(s, "Right", 2);
+        s.Key("Enter");
+        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); })) << RunErrorScreenProblems(s) << "\n" << s.Dump();
+        s.Type("x");
+        EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, 2, "Bild").empty(); }))
+            << MainScreenAfterRunProblems(s, 2, "Bild") << "\n" << s.Dump();
+        Quit(s);
+        EXPECT_FALSE(issue.Has("STARTED"));
+    }
+}
+
+TEST_F(DosEntries, LumoraCommandSaysWhyItCannotRunAndExitsWithTheDosCode) {
+    folder.Write("MENY.BAT", CrLf({"ECHO hej> MADE.TXT"}));
+    folder.Write("A>B.BAT", CrLf({"ECHO hej> MADE.TXT"}));
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> set;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no command", {}, {}, 1, "usage: lumora-command /C FILE [PARAMETERS]"},
+        {"no /C", {"MENY.BAT"}, {}, 1, "usage: lumora-command /C FILE [PARAMETERS]"},
+        {"a missing batch file", {"/C", "INGEN.BAT"}, {}, 2, "lumora-command: INGEN.BAT: file not found"},
+        {"a name DOS would read as a redirection", {"/c", "A>B.BAT"}, {}, 2, "lumora-command: A>B.BAT: file not found"},
+        {"no emulator", {"/C", "MENY.BAT"}, {{"PATH", temporary.path.string()}}, 2,
+         "lumora-command: MENY.BAT: the DOS emulator dosbox is not installed"},
+        {"a missing program", {"/C", "INGEN.EXE"}, {}, 2, "lumora-command: INGEN.EXE: file not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions options;
+        options.program = LUMORA_COMMAND_PATH;
+        options.arguments = c.arguments;
+        options.workingDirectory = folder.Path().string();
+        options.environment = c.set;
+        options.environment["SDL_VIDEODRIVER"] = "dummy";
+        PtySession s(options);
+        ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, c.code));
+        EXPECT_EQ(s.TrimmedRowText(1), c.message) << s.Dump();
+    }
+    EXPECT_FALSE(folder.Has("MADE.TXT"));
+    EXPECT_FALSE(folder.Has("B.BAT"));
 }
 
 }  // namespace
