@@ -23,25 +23,7 @@ header_size equ $ - $$
         section code follows=header vstart=0
         mov ax, cs                      ; DS: this image, for the file name
         mov ds, ax
-        mov ah, 3Ch                     ; create TAIL.TXT
-        xor cx, cx
-        mov dx, name
-        int 21h
-        jc done
-        mov bx, ax
-        push es                         ; ES: the program segment prefix, for the tail
-        pop ds
-        mov ah, 40h
-        xor ch, ch
-        mov cl, [80h]
-        mov dx, 81h
-        int 21h
-        mov ah, 3Eh
-        int 21h
-done:   mov ax, 4C00h
-        int 21h
-
-name    db 'TAIL.TXT', 0
+%include "write_tail.inc"
 code_size equ $ - $$
 stack_size equ 256
 file_size equ header_size + code_size
