@@ -449,6 +449,31 @@ TEST_F(DosEntries, PicturesAndProgramsGetExactlyTheirCommandTailInTheEmulator) {
     ExpectNothingLeftBehind();
 }
 
+TEST_F(DosEntries, AProgramTooLargeForDosMemoryShowsTheMemoryLine) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Stora bilden", "STOR.EXE", 2}});
+    // The same program, its header asking for a megabyte beyond its image: DOS refuses it.
+    std::string program = ProgramBytes(DOS_TAIL_EXE_PATH);
+    program[10] = program[11] = '\xFF';
+    folder.Write("STOR.EXE", program);
+    PtySession s(Headless());
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    s.Key("Enter");
+    EXPECT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(4) == "Tryck på någon tangent för att återgå."; },
+                          e2e::milliseconds{30000}))
+        << s.Dump();
+    EXPECT_EQ(s.TrimmedRowText(1), "Ett fel har uppstått!");
+    EXPECT_EQ(s.TrimmedRowText(2), "Felet har uppstått på grund av för lite minne!");
+    EXPECT_EQ(s.TrimmedRowText(3), "");
+    EXPECT_FALSE(folder.Has("TAIL.TXT"));
+    s.Type("x");
+    EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, 2, "Bild").empty(); }))
+        << MainScreenAfterRunProblems(s, 2, "Bild") << "\n" << s.Dump();
+    Quit(s);
+    ExpectNothingLeftBehind();
+}
+
 TEST_F(DosEntries, ABatchFileRunsThroughLumoraCommandWithDosCommands) {
     if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
     WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Menyn", "MENY.BAT", 3}});
