@@ -29,14 +29,33 @@ constexpr std::uint16_t stillRunning = 0xFFFF;
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Whether `text` holds only the letters a to z and A to Z, digits and characters of `others`.
+bool OnlyLettersDigitsAnd(std::string_view text, std::string_view others) {
+    return std::all_of(text.begin(), text.end(), [&](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               others.find(c) != std::string_view::npos;
+    });
+}
+
 // A folder path the emulator's MOUNT command takes as it stands: no blank, quote or other
 // character its command line would read as more than a name.
 bool IsPlainFolderPath(std::string_view path) {
-    if (path.empty() || path.front() != '/') return false;
-    return std::all_of(path.begin(), path.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-               c == '.' || c == '_' || c == '-';
-    });
+    return !path.empty() && path.front() == '/' && OnlyLettersDigitsAnd(path, "/._-");
+}
+
+// Up to `count` bytes from the start of the file; nothing when it cannot be read.
+std::optional<std::string> FirstBytes(const std::string& path, std::size_t count) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(count, '\0');
+    ssize_t n;
+    do {
+        n = read(fd, bytes.data(), count);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    if (n < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
 }
 
 // Writes a new file `path` holding `bytes`; false (errno set) when that fails.
@@ -58,18 +77,11 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
     return close(fd) == 0;
 }
 
-// The loader's result: the two bytes it wrote, or nothing when it wrote none.
+// The loader's result: the two bytes it wrote, or nothing when it wrote no such thing.
 std::optional<std::uint16_t> ReadResult(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    unsigned char bytes[3];
-    ssize_t n;
-    do {
-        n = read(fd, bytes, sizeof bytes);
-    } while (n < 0 && errno == EINTR);
-    close(fd);
-    if (n != 2) return std::nullopt;
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    const std::optional<std::string> bytes = FirstBytes(path, 3);
+    if (!bytes || bytes->size() != 2) return std::nullopt;
+    return static_cast<std::uint16_t>(static_cast<unsigned char>((*bytes)[0]) | static_cast<unsigned char>((*bytes)[1]) << 8);
 }
 
 // A private folder made for one run, removed with all it holds (whatever the program wrote
@@ -114,16 +126,7 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 bool IsDosProgram(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    if (HasExtension(path, ".COM")) return true;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char signature[2] = {};
-    ssize_t n;
-    do {
-        n = read(fd, signature, sizeof signature);
-    } while (n < 0 && errno == EINTR);
-    close(fd);
-    return n == 2 && signature[0] == 'M' && signature[1] == 'Z';
+    return HasExtension(path, ".COM") || FirstBytes(path, 2) == "MZ";
 }
 
 std::string DosPathOf(std::string_view path) {
@@ -133,13 +136,7 @@ std::string DosPathOf(std::string_view path) {
     return dos;
 }
 
-bool IsPlainDosPath(std::string_view path) {
-    constexpr std::string_view punctuation = "!#$&'()-@^_`{}~./";
-    return !path.empty() && std::all_of(path.begin(), path.end(), [&](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               punctuation.find(c) != std::string_view::npos;
-    });
-}
+bool IsPlainDosPath(std::string_view path) { return !path.empty() && OnlyLettersDigitsAnd(path, "!#$&'()-@^_`{}~./"); }
 
 std::string LoaderJob(std::string_view dosPath, std::string_view tail) {
     tail = tail.substr(0, std::min(tail.size(), commandTailCapacity));
