@@ -195,6 +195,7 @@ int DosEmulator::Fail(int code, std::string problem) {
 
 int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     problem_.clear();
+    if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
     const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
     if (emulator.empty()) {
         return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");

@@ -3,6 +3,7 @@
 // tail and the reader learns whether DOS could start it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace platform {
 inline constexpr std::string_view dosCommandInterpreter = "Z:\\COMMAND.COM";
 // The program searched for along PATH.
 inline constexpr std::string_view emulatorProgram = "dosbox";
+// The most characters of a DOS path (its NUL makes it 128).
+inline constexpr std::size_t dosPathCapacity = 127;
 // The most characters a DOS command tail holds (a length byte before, a CR after them).
 inline constexpr std::size_t commandTailCapacity = 126;
 
@@ -61,7 +64,8 @@ public:
     // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
     // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
     // 2 when the emulator is not installed, 5 when it has no display or ended without starting
-    // the program, and DOS's own code when DOS refused the program.
+    // the program, and DOS's own code when DOS refused the program (3 for a path longer than
+    // DOS takes).
     int Run(std::string_view dosPath, std::string_view tail);
 
     // Why the last run failed before DOS could answer, for a person to read ("the DOS emulator

@@ -173,6 +173,8 @@ TEST_F(DosEmulator, TheRunnerHandsDosProgramsToTheEmulatorAndRunsTheRestDirectly
     Write("M.PRG", "M");
     Write("script.prg", "#!/bin/sh\necho native > native.txt\n");
     fs::create_directories("FOLDER.COM");
+    fs::create_directories(std::string(60, 'd') + "/" + std::string(60, 'e'));
+    Write(std::string(60, 'd') + "/" + std::string(60, 'e') + "/LONG.COM", "", 0644);
     struct Case {
         std::string_view name;
         std::string path;
@@ -186,6 +188,7 @@ TEST_F(DosEmulator, TheRunnerHandsDosProgramsToTheEmulatorAndRunsTheRestDirectly
         {"an MZ file whatever its name", "TAIL.PRG", "", 0, "TAIL.PRG\0\0\r"s},
         {"a path with a directory part", "sub/X.EXE", "/FAD", 0, "sub\\X.EXE\0\x04/FAD\r"s},
         {"an absolute path, which drive C: cannot reach", (directory_ / "BILD.COM").string(), "", 3, ""},
+        {"a path longer than DOS takes", std::string(60, 'd') + "/" + std::string(60, 'e') + "/LONG.COM", "", 3, ""},
         {"a missing .COM file", "NONE.COM", "", 2, ""},
         {"a directory named .COM", "FOLDER.COM", "", 5, ""},
         {"one byte of a signature", "M.PRG", "", 11, ""},
