@@ -4,8 +4,6 @@
 //
 // Exit status: 0 once the run has completed, 1 for a wrong command line, otherwise the DOS
 // code of the failed start (2 file not found, 3 path not found, 5 access denied, ...).
-#include <sys/stat.h>
-
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -13,6 +11,7 @@
 
 #include "platform/child_program.h"
 #include "platform/dos_emulator.h"
+#include "platform/file_system.h"
 #include "platform/run_time_stop.h"
 #include "platform/system_services.h"
 
@@ -22,14 +21,9 @@ constexpr int usageError = 1;
 
 bool IsRunSwitch(std::string_view argument) { return argument == "/C" || argument == "/c"; }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // Runs the batch file `name` with `tail` through the emulator's command interpreter.
 int RunBatchFile(platform::DosEmulator& emulator, const std::string& name, const std::string& tail) {
-    if (!IsRegularFile(name)) return platform::dos::fileNotFound;
+    if (!platform::IsRegularFile(name)) return platform::dos::fileNotFound;
     // The name reaches DOS's command line: only a plain name may, never a redirection.
     if (!platform::IsPlainDosPath(name)) return platform::dos::fileNotFound;
     const std::string dosPath = platform::DosPathOf(name);

@@ -3,17 +3,18 @@
 #include "platform/dos_emulator.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "platform/child_program.h"
+#include "platform/file_system.h"
 #include "platform/run_time_stop.h"
 
 namespace platform {
@@ -124,8 +125,7 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 bool IsDosProgram(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (!IsRegularFile(path)) return false;
     return HasExtension(path, ".COM") || FirstBytes(path, 2) == "MZ";
 }
 
@@ -178,8 +178,7 @@ std::string FindOnSearchPath(std::string_view name, std::string_view searchPath)
             std::string candidate(directory);
             if (candidate.back() != '/') candidate += '/';
             candidate += name;
-            struct stat status {};
-            if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+            if (IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) {
                 return candidate;
             }
         }
@@ -206,11 +205,11 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     }
 
     const WorkFolder work(environment_);
-    if (!work.Made()) return Fail(DosCodeOfStartError(work.Error(), {}), "cannot make a work folder for the DOS emulator");
+    if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
     const std::string configuration = work.File(configurationName);
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) || !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path()))) {
-        return Fail(DosCodeOfStartError(errno, {}), "cannot write the DOS emulator's work folder " + work.Path());
+        return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 
     // Its messages are not the reader's: they would land on the loading screen.

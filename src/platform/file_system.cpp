@@ -13,6 +13,11 @@
 
 namespace platform {
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int DosErrorForErrno(int error) {
     switch (error) {
     case ENOENT: return dos::fileNotFound;

@@ -39,6 +39,9 @@ public:
     int Remove(const std::string& name) override;
 };
 
+// Whether `path` names a regular file (symbolic links followed).
+bool IsRegularFile(const std::string& path);
+
 // The DOS error number for an errno value of a failed open or create.
 int DosErrorForErrno(int error);
 
