@@ -5,6 +5,7 @@
 
 #include "platform/child_program.h"
 #include "platform/cp437.h"
+#include "platform/dos_emulator.h"
 #include "platform/run_time_stop.h"
 
 namespace demo {
@@ -54,9 +55,7 @@ std::vector<std::string> SplitBatchLines(std::string_view bytes) {
     return lines;
 }
 
-bool IsBatchFileName(std::string_view name) {
-    return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".BAT";
-}
+bool IsBatchFileName(std::string_view name) { return platform::HasExtension(name, ".BAT"); }
 
 BatchStep ReadBatchLine(std::string_view line, bool echoOn) {
     BatchStep step;

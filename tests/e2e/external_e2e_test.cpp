@@ -162,6 +162,19 @@ protected:
         })) << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
     }
 
+    // The run-error screen (no memory line) until a key, as ExpectMainScreenAfterAKey.
+    static void ExpectRunErrorUntilAKey(PtySession& s, int number, const std::string& kind) {
+        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); })) << RunErrorScreenProblems(s) << "\n" << s.Dump();
+        ExpectMainScreenAfterAKey(s, number, kind);
+    }
+
+    // One key on the run-error screen: the main screen with entry `number` of kind `kind`.
+    static void ExpectMainScreenAfterAKey(PtySession& s, int number, const std::string& kind) {
+        s.Type("x");
+        EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, number, kind).empty(); }))
+            << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
+    }
+
     // Moves the selection one entry with `key` (Left or Right), to entry `number`.
     static void Select(PtySession& s, const char* key, int number) {
         s.Key(key);
@@ -350,12 +363,8 @@ TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
         WaitForArticle(s);
         Select(s, "Right", 2);
         s.Key("Enter");
-        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); }))
-            << RunErrorScreenProblems(s) << "\n" << s.Dump();
+        ExpectRunErrorUntilAKey(s, 2, c.kind == 2 ? "Bild" : "Extern");
         EXPECT_FALSE(issue.Has("PROG.OUT") || issue.Has("BILD.OUT"));
-        s.Type("x");
-        EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, 2, c.kind == 2 ? "Bild" : "Extern").empty(); }))
-            << MainScreenAfterRunProblems(s, 2, c.kind == 2 ? "Bild" : "Extern") << "\n" << s.Dump();
         Quit(s);
     }
 }
@@ -467,9 +476,7 @@ TEST_F(DosEntries, AProgramTooLargeForDosMemoryShowsTheMemoryLine) {
     EXPECT_EQ(s.TrimmedRowText(2), "Felet har uppstått på grund av för lite minne!");
     EXPECT_EQ(s.TrimmedRowText(3), "");
     EXPECT_FALSE(folder.Has("TAIL.TXT"));
-    s.Type("x");
-    EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, 2, "Bild").empty(); }))
-        << MainScreenAfterRunProblems(s, 2, "Bild") << "\n" << s.Dump();
+    ExpectMainScreenAfterAKey(s, 2, "Bild");
     Quit(s);
     ExpectNothingLeftBehind();
 }
@@ -519,10 +526,7 @@ TEST_F(DosEntries, WithoutTheEmulatorOrADisplayTheRunErrorScreenComesAtOnce) {
         WaitForArticle(s);
         Select(s, "Right", 2);
         s.Key("Enter");
-        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); })) << RunErrorScreenProblems(s) << "\n" << s.Dump();
-        s.Type("x");
-        EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, 2, "Bild").empty(); }))
-            << MainScreenAfterRunProblems(s, 2, "Bild") << "\n" << s.Dump();
+        ExpectRunErrorUntilAKey(s, 2, "Bild");
         Quit(s);
         EXPECT_FALSE(issue.Has("STARTED"));
     }
