@@ -5,7 +5,11 @@ set -euo pipefail
 
 # nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs.
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang libclang-rt-dev less dosbox)
+          libvterm-dev clang libclang-rt-dev less dosbox
+          # Archives and disk images: libarchive, and the tools for what it cannot read.
+          libarchive-dev unzip zip arj 7zip lhasa mtools
+          # Export: the VGA font renderer, and the checks of the pages it writes.
+          libansilove-dev tidy chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,16 @@
-// The program's entry: the reader over the operating system's files.
-#include "app/run_reader.h"
-#include "platform/file_system.h"
+// The program's entry: picks the command front by the first argument.
+#include <string>
+#include <vector>
 
-// The command line is not read: the issue is the current directory.
-int main() {
-    platform::PosixFileSystem files;
-    return app::RunReader(files);
+#include "app/commands.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments[0] == "check") {
+        return app::CheckCommand({arguments.begin() + 1, arguments.end()});
+    }
+    if (!arguments.empty() && arguments[0] == "export") {
+        return app::ExportCommand({arguments.begin() + 1, arguments.end()});
+    }
+    return app::ReaderCommand(arguments);
 }

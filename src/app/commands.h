@@ -1,0 +1,20 @@
+// The command-line fronts of `lumora`: the reader, `lumora check` and `lumora export`. Each
+// takes the arguments after its own name and returns the process's exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// `lumora [PATH]`, `lumora --help`, `lumora --version`. With no argument the reader reads the
+// current directory, exactly as it always has.
+int ReaderCommand(const std::vector<std::string>& arguments);
+
+// `lumora check [PATH] [options]`: the arguments after "check".
+int CheckCommand(const std::vector<std::string>& arguments);
+
+// `lumora export [PATH] --output DIR [options]`: the arguments after "export".
+int ExportCommand(const std::vector<std::string>& arguments);
+
+}  // namespace app
