@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/run_reader.h"
-#include "control/state.h"
+#include "core/state.h"
 #include "control/start_up.h"
 #include "platform/child_program.h"
 #include "platform/file_system.h"
@@ -54,7 +54,7 @@ int RunReader(platform::FileSystem& files) {
     platform::ProcessEnvironment environment;
     platform::PosixProgramRunner runner(environment);
     platform::Platform platform(*terminal, *terminal, clock, runner, environment, files);
-    control::Reader reader(platform);
+    core::Reader reader(platform);
 
     try {
         control::StartUp(reader);

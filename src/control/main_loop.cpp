@@ -3,42 +3,30 @@
 
 #include "control/exit_dialogue.h"
 #include "external/external_items.h"
+#include "platform/key_codes.h"
 #include "screen/colour_scheme.h"
 #include "screen/help_screen.h"
 #include "screen/main_screen.h"
 #include "viewer/paging.h"
 #include "viewer/text_store.h"
+#include "viewer/text_window.h"
 
 namespace control {
 
 namespace {
 
-// Key codes: an ordinary key's character, or an extended key's scan code. A typed character
-// whose code equals one of these scan codes (";" is F1, "K" is Left, ...) acts as that key.
-namespace key {
-inline constexpr std::uint8_t enter = 0x0D;
-inline constexpr std::uint8_t escape = 0x1B;
-inline constexpr std::uint8_t f1 = 0x3B;
-inline constexpr std::uint8_t home = 0x47;
-inline constexpr std::uint8_t up = 0x48;
-inline constexpr std::uint8_t pageUp = 0x49;
-inline constexpr std::uint8_t left = 0x4B;
-inline constexpr std::uint8_t right = 0x4D;
-inline constexpr std::uint8_t end = 0x4F;
-inline constexpr std::uint8_t down = 0x50;
-inline constexpr std::uint8_t pageDown = 0x51;
-}  // namespace key
+namespace key = platform::key;
 
-constexpr std::int16_t windowRows = 18;
+constexpr std::int16_t windowRows = viewer::textWindowRows;
 
 // Enter: opens the selected entry by its kind. A negative kind number opens nothing.
-void OpenSelectedEntry(Reader& r) {
+void OpenSelectedEntry(core::Reader& r) {
     const std::int16_t kind = r.state.articleKind[static_cast<std::size_t>(r.state.currentArticle)];
-    if (kind == Picture) {
+    if (kind == core::Picture) {
         external::ShowPicture(r);
-    } else if (kind == MarkedText || kind == PlainText) {
+    } else if (kind == core::MarkedText || kind == core::PlainText) {
         viewer::OpenTextArticle(r);
-    } else if (kind == External) {
+    } else if (kind == core::External) {
         external::RunExternal(r);
     }
 }
@@ -46,8 +34,8 @@ void OpenSelectedEntry(Reader& r) {
 // Runs the action of the key in keyCode when its guard holds. The codes of the table are all
 // different and no action changes keyCode, so at most one action runs. The guards compare the
 // signed 16-bit state values.
-void Dispatch(Reader& r) {
-    State& s = r.state;
+void Dispatch(core::Reader& r) {
+    core::State& s = r.state;
     const std::uint8_t code = s.keyCode;
     if (code == key::f1) {
         screen::ShowHelp(r);
@@ -100,8 +88,8 @@ void Dispatch(Reader& r) {
 
 }  // namespace
 
-void IdleWait(Reader& r) {
-    State& s = r.state;
+void IdleWait(core::Reader& r) {
+    core::State& s = r.state;
     for (;;) {
         const platform::TimeOfDay now = r.platform.GetTimeOfDay();
         s.clockHour = now.hour;
@@ -117,8 +105,8 @@ void IdleWait(Reader& r) {
     }
 }
 
-void MainLoop(Reader& r) {
-    State& s = r.state;
+void MainLoop(core::Reader& r) {
+    core::State& s = r.state;
     for (;;) {
         IdleWait(r);
         s.keyCode = r.platform.ReadKey();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "platform/run_time_stop.h"
 #include "platform/services.h"
@@ -103,10 +103,10 @@ struct TestReader {
     FakeEnvironment environment;
     MemoryFileSystem files;
     platform::Platform platform;
-    control::Reader reader;
+    core::Reader reader;
 
     platform::CellScreen& screen() { return platform.screen; }
-    control::State& state() { return reader.state; }
+    core::State& state() { return reader.state; }
 };
 
 // How a reader's run ended.
