@@ -5,8 +5,7 @@
 
 namespace control {
 
-// Runs the reader from its first step; ends by throwing platform::ProgramEnd (an orderly end)
-// or platform::RunTimeStop.
+// Runs the reader from its first step; it ends by throwing platform::ReaderEnd.
 [[noreturn]] void StartUp(core::Reader& r);
 
 }  // namespace control

@@ -30,6 +30,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
+#include "platform/reader_end.h"
 
 namespace platform {
 
@@ -373,7 +374,7 @@ void Terminal::Impl::TakeSignals() {
             if (noted[i] != SIGWINCH && pendingSignal == 0) pendingSignal = noted[i];
         }
     }
-    if (pendingSignal != 0) throw TerminalGone{pendingSignal};
+    if (pendingSignal != 0) throw ReaderEnd::Signal(pendingSignal);
 }
 
 void Terminal::Impl::TakeCharacter(wint_t character) {
@@ -459,9 +460,9 @@ void Terminal::Impl::Drain() {
 }
 
 // Gathers key codes, waiting up to `milliseconds` (negative: without limit, 0: not at all)
-// until at least one is ready. Throws TerminalGone on a noted signal or a terminal gone.
+// until at least one is ready. Ends the reader (ReaderEnd::Signal) on a noted signal or a terminal gone.
 void Terminal::Impl::Pump(int milliseconds) {
-    if (finished) throw TerminalGone{SIGHUP};
+    if (finished) throw ReaderEnd::Signal(SIGHUP);
     using SteadyClock = std::chrono::steady_clock;
     const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
     for (;;) {
@@ -478,14 +479,14 @@ void Terminal::Impl::Pump(int milliseconds) {
         const int ready = poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            throw TerminalGone{SIGHUP};
+            throw ReaderEnd::Signal(SIGHUP);
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalGone{SIGHUP};
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw ReaderEnd::Signal(SIGHUP);
         if (fds[0].revents & POLLIN) {
             // Readable with nothing to read is the end of the input.
             int waiting = 0;
-            if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) throw TerminalGone{SIGHUP};
-            if (++fruitlessWakeUps > fruitlessWakeUpLimit) throw TerminalGone{SIGHUP};
+            if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) throw ReaderEnd::Signal(SIGHUP);
+            if (++fruitlessWakeUps > fruitlessWakeUpLimit) throw ReaderEnd::Signal(SIGHUP);
         }
     }
 }

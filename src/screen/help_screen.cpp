@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "screen/frame_glyphs.h"
 #include "screen/info_panel.h"
 #include "screen/main_screen.h"
@@ -130,7 +130,7 @@ std::uint16_t SaveScreenBlock(core::Reader& r, std::int16_t rows, std::int16_t w
                               std::unique_ptr<std::uint8_t[]>& block) {
     const std::size_t size = BlockSize(rows, width);
     block.reset(new (std::nothrow) std::uint8_t[size]());
-    if (!block) throw platform::RunTimeStop{platform::dos::heapOverflow, ""};
+    if (!block) throw platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow);
     const auto& bytes = r.platform.screen.Bytes();
     std::uint8_t* out = block.get();
     ForEachRow(r.platform.screen, rows, width, [&](std::size_t from, std::size_t to, std::size_t count) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/fatal_error.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "support/fakes.h"
 
 namespace {

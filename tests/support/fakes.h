@@ -12,7 +12,7 @@
 
 #include "core/state.h"
 #include "platform/platform.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "platform/services.h"
 #include "support/memory_file_system.h"
 
@@ -121,10 +121,10 @@ template <typename Action>
 Ending RunUntilEnd(Action&& action) {
     try {
         action();
-    } catch (const platform::ProgramEnd& end) {
-        return {Ending::How::ProgramEnd, end.exitCode, {}};
-    } catch (const platform::RunTimeStop& stop) {
-        return {Ending::How::RunTimeStop, stop.code, stop.file};
+    } catch (const platform::ReaderEnd& end) {
+        if (end.kind == platform::ReaderEnd::Kind::stopped) return {Ending::How::ProgramEnd, end.code, {}};
+        if (end.kind == platform::ReaderEnd::Kind::runTimeError) return {Ending::How::RunTimeStop, end.code, end.file};
+        throw;
     } catch (const ScriptExhausted&) {
         return {Ending::How::ScriptExhausted, 0, {}};
     }
