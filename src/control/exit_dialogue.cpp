@@ -3,7 +3,7 @@
 #include "control/exit_dialogue.h"
 
 #include "core/fatal_error.h"
-#include "control/main_loop.h"
+#include "control/idle_wait.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "screen/colour_scheme.h"

@@ -5,8 +5,8 @@
 
 namespace control {
 
-// Either stops the reader (banner), or sets running true and returns (the loop resumes), or
-// returns with running still false.
+// Either ends the reader (through the banner), or sets running true and returns so that the
+// main loop goes on.
 void ExitDialogue(core::Reader& r);
 
 }  // namespace control
