@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -34,8 +35,10 @@ int Complain(const std::string& reason, int exitCode) {
 }
 
 // Gives the terminal back and turns `end` into the process's exit code. Only an orderly end
-// leaves what the reader showed readable in the terminal.
-int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, const platform::ReaderEnd& end) {
+// leaves what the reader showed readable in the terminal. `beforeSignalEnd` runs just before the
+// process ends by a signal.
+int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, const platform::ReaderEnd& end,
+           const std::function<void()>& beforeSignalEnd) {
     using Kind = platform::ReaderEnd::Kind;
     terminal.Finish(screen, end.kind == Kind::stopped);
     switch (end.kind) {
@@ -45,6 +48,7 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
         return end.code;
     case Kind::signal:
         // Ends by the same signal, so the parent sees how the reader was stopped.
+        if (beforeSignalEnd) beforeSignalEnd();
         std::signal(end.code, SIG_DFL);
         std::raise(end.code);
         return 128 + end.code;
@@ -54,7 +58,7 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
 
 }  // namespace
 
-int RunReader(platform::FileSystem& files) {
+int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return Complain("standard input and output must be a terminal", badStartExitCode);
     }
@@ -71,9 +75,10 @@ int RunReader(platform::FileSystem& files) {
     try {
         control::StartUp(reader);
     } catch (const platform::ReaderEnd& end) {
-        return Finish(*terminal, platform.screen, end);
+        return Finish(*terminal, platform.screen, end, beforeSignalEnd);
     } catch (const std::bad_alloc&) {
-        return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow));
+        return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
+                      beforeSignalEnd);
     } catch (const std::exception& failure) {
         // Whatever went wrong, the user's terminal is given back in order.
         terminal->Finish(platform.screen, false);
