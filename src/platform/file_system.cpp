@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/run_time_stop.h"
+#include "platform/dos_errors.h"
 
 namespace platform {
 
@@ -42,17 +42,6 @@ std::vector<std::string> PosixFolderLookup::List(const std::string& path) {
 std::string LocateFile(std::string_view name) {
     PosixFolderLookup folders;
     return ResolveName(folders, {}, name).path;
-}
-
-int DosErrorForErrno(int error) {
-    switch (error) {
-    case ENOENT: return dos::fileNotFound;
-    case ENOTDIR: return dos::pathNotFound;
-    case EMFILE:
-    case ENFILE: return dos::tooManyOpenFiles;
-    case ENOMEM: return dos::notEnoughMemory;
-    default: return dos::accessDenied;
-    }
 }
 
 std::string PosixFileSystem::Locate(std::string_view name) { return LocateFile(name); }
