@@ -18,9 +18,7 @@ using core::FatalError;
 // the reader early, the handle is closed on the way out all the same.
 class OpenCatalogue {
 public:
-    explicit OpenCatalogue(core::Reader& r) : r_(r), file_(r.platform.dataFile) {
-        file_.OpenRead(catalogueFileName);
-    }
+    explicit OpenCatalogue(core::Reader& r) : r_(r), file_(r.platform.dataFile) { file_.OpenRead(catalogueFileName); }
     OpenCatalogue(const OpenCatalogue&) = delete;
     OpenCatalogue& operator=(const OpenCatalogue&) = delete;
     ~OpenCatalogue() {

@@ -2,9 +2,9 @@
 // the version banner that ends the reader.
 #include "control/exit_dialogue.h"
 
+#include "control/idle_wait.h"
 #include "core/fatal_error.h"
 #include "core/version.h"
-#include "control/idle_wait.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "screen/colour_scheme.h"

@@ -37,8 +37,8 @@ struct Look {
     bool blink = false;
     bool underline = false;
     bool reverse = false;
-    bool hidden = false;   // shown as a blank: a monochrome display's invisible attributes
-    short pair = 0;        // the colour pair; 0 is the terminal's default pair
+    bool hidden = false;    // shown as a blank: a monochrome display's invisible attributes
+    short pair = 0;         // the colour pair; 0 is the terminal's default pair
     short foreground = -1;  // the pair's colours as terminal colour numbers; -1 for the
     short background = -1;  // terminal's default
 };

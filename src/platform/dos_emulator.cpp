@@ -67,7 +67,9 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 std::optional<std::uint16_t> ReadResult(const std::string& path) {
     const std::optional<std::string> bytes = FirstBytes(path, 3);
     if (!bytes || bytes->size() != 2) return std::nullopt;
-    return static_cast<std::uint16_t>(static_cast<unsigned char>((*bytes)[0]) | static_cast<unsigned char>((*bytes)[1]) << 8);
+    const auto low = static_cast<unsigned char>((*bytes)[0]);
+    const auto high = static_cast<unsigned char>((*bytes)[1]);
+    return static_cast<std::uint16_t>(low | high << 8);
 }
 
 // A private folder made for one run, removed with all it holds (whatever the program wrote
@@ -120,6 +122,8 @@ std::string LoaderJob(std::string_view dosPath, std::string_view tail) {
 
 std::string EmulatorConfiguration(std::string_view workFolder) {
     const std::string folder(workFolder);
+    // One line of the file a line:
+    // clang-format off
     return "# One run of a DOS program for Lumora, written for it and removed after it.\n"
            "[sdl]\n"
            "fullscreen=false\n"
@@ -133,6 +137,7 @@ std::string EmulatorConfiguration(std::string_view workFolder) {
            "C:\n"
            "D:\\" + std::string(loaderName) + "\n"
            "EXIT\n";
+    // clang-format on
 }
 
 bool DisplayAvailable(Environment& environment) {
@@ -177,7 +182,8 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     const WorkFolder work(environment_);
     if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
     const std::string configuration = work.File(configurationName);
-    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) || !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
+    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
+        !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path()))) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
@@ -187,7 +193,9 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));
-    if (!result) return Fail(dos::accessDenied, "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
+    if (!result)
+        return Fail(dos::accessDenied,
+                    "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
     // Closed while the program ran: it was started, which is all the reader asks.
     if (*result == stillRunning) return 0;
     return *result;

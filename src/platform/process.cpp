@@ -145,8 +145,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     close(errorPipe[0]);
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     // The child's own exit status and any signal that ended it are not the reader's concern.
     return got == sizeof execError ? execError : 0;
 }
