@@ -16,6 +16,7 @@
 #undef columns
 #undef lines
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,9 +26,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <langinfo.h>
 #include <string>
 
+#include "platform/colour_capability.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -70,16 +73,6 @@ extern "C" void NoteSignal(int signal, siginfo_t* info, void* context) {
     errno = savedErrno;
 }
 
-// PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) to the ANSI order.
-constexpr short ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-enum class ColourScheme {
-    Sixteen,        // 16 foregrounds x 8 backgrounds, pairs 1-128
-    EightBold,      // 8 x 8, bright foregrounds bold, pairs 1-64
-    EightBoldZero,  // 8 x 8 with only 64 pairs: light grey on black is pair 0
-    Monochrome,     // mode 7: underline, intense, reverse, invisible
-};
-
 // A key code table entry: the ncurses key and the PC scan code that follows the 0.
 struct ExtendedKey {
     int key;
@@ -104,6 +97,33 @@ const char* Capability(const char* name) {
     return value;
 }
 
+// The colour facts of the terminal description curses has loaded.
+ColourFacts LoadedColourFacts() {
+    ColourFacts facts;
+    facts.colours = tigetnum("colors");
+    facts.pairs = tigetnum("pairs");
+    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
+    const char* rgbString = tigetstr("RGB");
+    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
+                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
+    facts.trueColourFlag = tigetflag("Tc") > 0;
+    return facts;
+}
+
+// Looks a terminal type up in the terminfo database, leaving the description loaded before as
+// it was.
+std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    int found = 0;
+    std::optional<ColourFacts> facts;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
+        facts = LoadedColourFacts();
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return facts;
+}
+
 extern "C" int PutToStdout(int c) { return std::fputc(c, stdout); }
 
 // Sends a capability string (padding and all) straight to the terminal. Used only where curses
@@ -112,6 +132,39 @@ void Send(const char* value) {
     if (value == nullptr) return;
     tputs(value, 1, PutToStdout);
     std::fflush(stdout);
+}
+
+// The rows a finished reader leaves readable, as text lines: down to the one above the cursor,
+// or to the last written one when the cursor stands higher. On a monochrome display black on
+// black stays invisible.
+std::string KeptText(const CellScreen& screen, bool monochrome) {
+    int keep = screen.ScreenCursorRow() - 1;
+    for (int row = CellScreen::rows; row > keep; --row) {
+        bool blank = true;
+        for (int column = 1; column <= CellScreen::columns && blank; ++column) blank = IsBlank(screen.CharAt(column, row));
+        if (!blank) {
+            keep = row;
+            break;
+        }
+    }
+    std::string text;
+    for (int row = 1; row <= keep; ++row) {
+        std::string line;
+        std::size_t used = 0;
+        for (int column = 1; column <= CellScreen::columns; ++column) {
+            const std::uint8_t c = screen.CharAt(column, row);
+            if (monochrome && (screen.AttributeAt(column, row) & 0x77) == 0) {
+                line += ' ';
+                continue;
+            }
+            AppendUtf8(line, cp437ToUnicode[c]);
+            if (!IsBlank(c)) used = line.size();
+        }
+        line.resize(used);
+        text += line;
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace
@@ -145,12 +198,13 @@ struct Terminal::Impl {
 
     bool Fits() const { return LINES >= CellScreen::rows && COLS >= CellScreen::columns; }
 
-    void SetUpColours();
+    void SetUpColours(ColourScheme chosen);
     void MakeCell(std::uint8_t character, std::uint8_t attribute, cchar_t& cell) const;
     void Paint(const CellScreen& screen);
     void ShowNotice();
     void SetCursor(int state);
     void RepaintAll();
+    void LeaveClean();
 
     void InstallSignals();
     void RemoveSignals();
@@ -159,65 +213,75 @@ struct Terminal::Impl {
     void Drain();
     void TakeCharacter(wint_t character);
     void TakeKey(wint_t key);
-    void Push(std::uint8_t code) { codes.push_back(code); }
+    // While the notice stands, keys are read and dropped: nobody sees what they would do.
+    void Push(std::uint8_t code) {
+        if (Fits()) codes.push_back(code);
+    }
 };
 
-void Terminal::Impl::SetUpColours() {
-    if (std::getenv("NO_COLOR") != nullptr || !has_colors() || start_color() == ERR) {
+void Terminal::Impl::SetUpColours(ColourScheme chosen) {
+    scheme = chosen;
+    if (scheme == ColourScheme::Monochrome) return;
+    if (!has_colors() || start_color() == ERR) {
         scheme = ColourScheme::Monochrome;
         return;
     }
-    if (COLORS >= 16 && COLOR_PAIRS > 128) {
-        scheme = ColourScheme::Sixteen;
-        // No cell uses pair 0; left as the terminal's own colours it costs the fewest bytes
-        // when ncurses returns to it after every update, and it colours the space around the
-        // 80 x 25 screen and the notice as the rest of the terminal.
+    const std::array<int, 16> numbers = ColourNumbers(scheme);
+    auto number = [&](int pc) { return numbers[static_cast<std::size_t>(pc)]; };
+    switch (scheme) {
+    case ColourScheme::Exact:
+    case ColourScheme::Nearest256:
+    case ColourScheme::Sixteen:
+        // 16 foregrounds x 8 backgrounds, pairs 1-128. No cell uses pair 0; left as the
+        // terminal's own colours it costs the fewest bytes when ncurses returns to it after
+        // every update, and it colours the space around the 80 x 25 screen and the notice as
+        // the rest of the terminal.
         use_default_colors();
         for (int bg = 0; bg < 8; ++bg) {
-            for (int fg = 0; fg < 16; ++fg) {
-                const auto ansiFg = static_cast<short>(ansiOfPc[fg & 7] + (fg & 8));
-                init_pair(static_cast<short>(1 + fg + 16 * bg), ansiFg, ansiOfPc[bg]);
-            }
+            for (int fg = 0; fg < 16; ++fg) init_extended_pair(1 + fg + 16 * bg, number(fg), number(bg));
         }
-    } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
-        scheme = ColourScheme::EightBold;
+        break;
+    case ColourScheme::EightBold:
         use_default_colors();
         for (int bg = 0; bg < 8; ++bg) {
-            for (int fg = 0; fg < 8; ++fg) init_pair(static_cast<short>(1 + fg + 8 * bg), ansiOfPc[fg], ansiOfPc[bg]);
+            for (int fg = 0; fg < 8; ++fg) init_extended_pair(1 + fg + 8 * bg, number(fg), number(bg));
         }
-    } else if (COLORS >= 8 && COLOR_PAIRS == 64) {
+        break;
+    case ColourScheme::EightBoldZero:
         // Pair 0 always stands for the terminal's default colours; it is declared light grey on
         // black, the console's own default, and the other 63 combinations take pairs 1-63
         // (the index XOR 7 swaps those two).
-        scheme = ColourScheme::EightBoldZero;
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         for (int bg = 0; bg < 8; ++bg) {
             for (int fg = 0; fg < 8; ++fg) {
                 const int pair = (fg + 8 * bg) ^ 7;
-                if (pair != 0) init_pair(static_cast<short>(pair), ansiOfPc[fg], ansiOfPc[bg]);
+                if (pair != 0) init_extended_pair(pair, number(fg), number(bg));
             }
         }
-    } else {
-        scheme = ColourScheme::Monochrome;
+        break;
+    case ColourScheme::Monochrome:
+        break;
     }
 }
 
 void Terminal::Impl::MakeCell(std::uint8_t character, std::uint8_t attribute, cchar_t& cell) const {
     wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode[character]), L'\0'};
     attr_t attributes = (attribute & 0x80) ? A_BLINK : A_NORMAL;
-    short pair = 0;
+    int pair = 0;
     const int fg = attribute & 0x0F;
     const int bg = (attribute >> 4) & 0x07;
     switch (scheme) {
+    case ColourScheme::Exact:
+    case ColourScheme::Nearest256:
     case ColourScheme::Sixteen:
-        pair = static_cast<short>(1 + fg + 16 * bg);
+        pair = 1 + fg + 16 * bg;
         break;
     case ColourScheme::EightBold:
-        pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+        pair = 1 + (fg & 7) + 8 * bg;
         if (fg & 8) attributes |= A_BOLD;
         break;
     case ColourScheme::EightBoldZero:
-        pair = static_cast<short>(((fg & 7) + 8 * bg) ^ 7);
+        pair = ((fg & 7) + 8 * bg) ^ 7;
         if (fg & 8) attributes |= A_BOLD;
         break;
     case ColourScheme::Monochrome:
@@ -234,7 +298,7 @@ void Terminal::Impl::MakeCell(std::uint8_t character, std::uint8_t attribute, cc
         if (attribute & 0x08) attributes |= A_BOLD;
         break;
     }
-    setcchar(&cell, text, attributes, pair, nullptr);
+    setcchar(&cell, text, attributes, static_cast<short>(pair), nullptr);
 }
 
 void Terminal::Impl::SetCursor(int state) {
@@ -339,6 +403,31 @@ void Terminal::Impl::RepaintAll() {
     werase(stdscr);
     cursorColumn = cursorRow = -1;
     if (haveWanted && !handedOver && !finished) Paint(wanted);
+}
+
+// Gives the terminal back with a clean screen and the cursor at its top left, where the kept
+// rows are written next. On an alternate screen the clearing is never seen: leaving it brings
+// back the shell's screen and cursor. Where the terminal has none, or ignores the switch (GNU
+// screen with altscreen off, xterm with titeInhibit), the kept rows stand at the top of a clean
+// screen instead of under the reader's scrolled one. Not endwin: it moves the cursor to the
+// bottom row before it leaves the alternate screen.
+void Terminal::Impl::LeaveClean() {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    curs_set(1);
+    // Keypad back to its normal mode and the line discipline as the shell left it.
+    reset_shell_mode();
+    Send(Capability("sgr0"));
+    Send(Capability("op"));
+    Send(Capability("rmcup"));
+    // Where leaving the alternate screen puts the cursor back, the kept rows start at the
+    // beginning of that line.
+    std::fputc('\r', stdout);
+    std::fflush(stdout);
 }
 
 void Terminal::Impl::InstallSignals() {
@@ -527,6 +616,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
         return nullptr;
     }
     const bool canPlaceCursor = Capability("cup") != nullptr;
+    const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
     del_curterm(cur_term);
     if (!canPlaceCursor) {
         close(impl->signalPipe[0]);
@@ -538,7 +628,9 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     // write of its own. Fully buffered, an update leaves in one write when ncurses flushes.
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    impl->cursesScreen = newterm(nullptr, stdout, stdin);
+    // The description the colours were chosen with: TERM's own, or a richer one of the same
+    // emulator.
+    impl->cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
     if (impl->cursesScreen == nullptr) {
         close(impl->signalPipe[0]);
         close(impl->signalPipe[1]);
@@ -561,7 +653,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     leaveok(stdscr, TRUE);
-    impl->SetUpColours();
+    impl->SetUpColours(colours.scheme);
     // Until the screen has been suspended and resumed once, ncurses counts it as not yet set
     // up and flushes its output at every cursor movement, which sends an update row by row in
     // many small writes. One suspend and resume, before anything is drawn, ends that.
@@ -645,71 +737,21 @@ bool Terminal::WaitForKey(int milliseconds) {
 void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     Impl& t = *impl_;
     if (t.finished) return;
-    const bool alternateScreen = Capability("smcup") != nullptr;
-    const char* placeCursor = Capability("cup");
-    const char* clearBelow = Capability("ed");
-    // Without an alternate screen the reader's own screen stays on the terminal after the end,
-    // so it must be the final one (what the reader wrote last has not been presented yet).
-    const bool keepInPlace = leaveScreen && !alternateScreen && placeCursor != nullptr && clearBelow != nullptr &&
-                             !t.handedOver && t.Fits();
-    if (keepInPlace) Present(screen);
     t.finished = true;
-
-    // The rows to keep: down to the one above the cursor, or to the last written one when the
-    // cursor stands higher.
-    int keep = screen.ScreenCursorRow() - 1;
-    for (int row = CellScreen::rows; row > keep; --row) {
-        bool blank = true;
-        for (int column = 1; column <= CellScreen::columns && blank; ++column) blank = IsBlank(screen.CharAt(column, row));
-        if (!blank) {
-            keep = row;
-            break;
-        }
+    if (leaveScreen && !t.handedOver) {
+        t.LeaveClean();
+    } else {
+        curs_set(1);
+        endwin();
     }
-
-    curs_set(1);
-    endwin();
     // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
     Send(Capability("cnorm"));
     t.RemoveSignals();
     close(t.signalPipe[0]);
     close(t.signalPipe[1]);
     t.signalPipe[0] = t.signalPipe[1] = -1;
-
-    if (!leaveScreen) {
-        delscreen(t.cursesScreen);
-        t.cursesScreen = nullptr;
-        return;
-    }
-    if (keepInPlace) {
-        // Keep the screen's top rows where they stand and clear what lies below them.
-        if (keep < LINES) {
-            Send(tiparm(placeCursor, keep, 0));
-            Send(clearBelow);
-        } else {
-            Send(tiparm(placeCursor, LINES - 1, 0));
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        }
-    } else {
-        std::string text;
-        for (int row = 1; row <= keep; ++row) {
-            std::string line;
-            std::size_t used = 0;
-            for (int column = 1; column <= CellScreen::columns; ++column) {
-                const std::uint8_t c = screen.CharAt(column, row);
-                const bool hidden = t.scheme == ColourScheme::Monochrome && (screen.AttributeAt(column, row) & 0x77) == 0;
-                if (hidden) {
-                    line += ' ';
-                    continue;
-                }
-                AppendUtf8(line, cp437ToUnicode[c]);
-                if (!IsBlank(c)) used = line.size();
-            }
-            line.resize(used);
-            text += line;
-            text += '\n';
-        }
+    if (leaveScreen) {
+        const std::string text = KeptText(screen, t.scheme == ColourScheme::Monochrome);
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }
