@@ -36,8 +36,10 @@ void LoadTextFile(control::Reader& r) {
     // just before the end of the file adds none.
     do {
         ++s.lineCursor;
-        s.textLines[static_cast<std::size_t>(s.lineCursor)] = catalogue::ReadLine(file, control::textLineLength);
+        s.textLines[static_cast<std::size_t>(s.lineCursor)] =
+            catalogue::ReadField(file, control::textLineLength, control::TextField::TextLine, r.observer);
     } while (!file.AtEnd() && s.lineCursor < control::maxTextLines);
+    if (r.observer != nullptr && !file.AtEnd()) r.observer->RestUnread(file.Name(), file.Offset());
     s.lineCount = s.lineCursor;
     s.lineCursor = 0;
     file.Close();
