@@ -4,23 +4,23 @@
 #include <string>
 
 #include "catalogue/text_reading.h"
-#include "control/fatal_error.h"
-#include "control/reading_observer.h"
+#include "core/fatal_error.h"
+#include "core/reading_observer.h"
 #include "platform/text_file.h"
 
 namespace catalogue {
 
 namespace {
 
-using control::FatalError;
-using control::TextField;
+using core::FatalError;
+using core::TextField;
 
 // The catalogue open on the shared handle for the length of one reader. The reader closes it
 // itself, so that a failing close stops the reader; if a fatal screen or a run-time stop leaves
 // the reader early, the handle is closed on the way out all the same.
 class OpenCatalogue {
 public:
-    explicit OpenCatalogue(control::Reader& r) : r_(r), file_(r.platform.dataFile) {
+    explicit OpenCatalogue(core::Reader& r) : r_(r), file_(r.platform.dataFile) {
         file_.OpenRead(catalogueFileName);
     }
     OpenCatalogue(const OpenCatalogue&) = delete;
@@ -35,7 +35,7 @@ public:
     }
 
     platform::TextFile& file() { return file_; }
-    control::ReadingObserver* observer() { return r_.observer; }
+    core::ReadingObserver* observer() { return r_.observer; }
     bool AtEnd() { return file_.AtEnd(); }
     void Close() { file_.Close(); }
     // The fault `which` for what stands at `at`: ends the reader, unless an observer has it
@@ -52,26 +52,26 @@ public:
     // Closes the catalogue, then ends the reader on the screen of `which`.
     [[noreturn]] void Fail(FatalError which) {
         file_.Close();
-        control::ShowFatalError(r_, which);
+        core::ShowFatalError(r_, which);
     }
 
 private:
-    control::Reader& r_;
+    core::Reader& r_;
     platform::TextFile& file_;
 };
 
 // A fault found before the catalogue is open: `file` is missing. Ends the reader, unless an
 // observer has it read on.
-void MissingFile(control::Reader& r, FatalError which, std::string_view file, bool canReadOn) {
+void MissingFile(core::Reader& r, FatalError which, std::string_view file, bool canReadOn) {
     const bool readOn = r.observer != nullptr && r.observer->ReadOnPast(which, file, 0, file);
-    if (!readOn || !canReadOn) control::ShowFatalError(r, which);
+    if (!readOn || !canReadOn) core::ShowFatalError(r, which);
 }
 
 bool IsEndOfHeader(const std::string& line) { return line == endOfHeader; }
 
 }  // namespace
 
-bool FileExists(control::Reader& r, std::string_view name) {
+bool FileExists(core::Reader& r, std::string_view name) {
     if (name.empty()) return false;
     auto& files = r.platform.Files();
     int handle = -1;
@@ -80,7 +80,7 @@ bool FileExists(control::Reader& r, std::string_view name) {
     return true;
 }
 
-void CheckFiles(control::Reader& r) {
+void CheckFiles(core::Reader& r) {
     if (!FileExists(r, catalogueFileName)) MissingFile(r, FatalError::CatalogueUnreadable, catalogueFileName, false);
     if (!FileExists(r, loadingScreenFileName)) MissingFile(r, FatalError::LoadingScreenMissing, loadingScreenFileName, true);
 
@@ -91,7 +91,7 @@ void CheckFiles(control::Reader& r) {
     std::string line;
     LineExtent extent;
     do {
-        line = ReadLine(file, control::fileNameLength, extent);
+        line = ReadLine(file, core::fileNameLength, extent);
     } while (!catalogue.AtEnd() && !IsEndOfHeader(line));
     if (catalogue.AtEnd()) catalogue.End(FatalError::CatalogueUnreadable, extent.start);
 
@@ -99,7 +99,7 @@ void CheckFiles(control::Reader& r) {
     while (!catalogue.AtEnd()) {
         PassOverLine(file);  // title
         const std::uint64_t at = file.Offset();
-        const std::string fileName = ReadField(file, control::fileNameLength, TextField::FileName, catalogue.observer());
+        const std::string fileName = ReadField(file, core::fileNameLength, TextField::FileName, catalogue.observer());
         if (!FileExists(r, fileName)) catalogue.Fault(FatalError::FilesMissing, at, fileName);
         PassOverLine(file);  // author number
         PassOverLine(file);  // kind number
@@ -111,35 +111,35 @@ namespace {
 
 // The author list after the title: fills authorNames and authorCount. Ends the reader when the
 // file ends in it or when "[END]" does not follow twenty authors.
-void LoadAuthors(control::State& s, OpenCatalogue& catalogue) {
+void LoadAuthors(core::State& s, OpenCatalogue& catalogue) {
     auto& file = catalogue.file();
     int i = 0;
     std::string line;
     LineExtent extent;
     do {
         ++i;
-        line = ReadLine(file, control::titleLength, extent);
+        line = ReadLine(file, core::titleLength, extent);
         if (!IsEndOfHeader(line)) {
-            s.authorNames[static_cast<std::size_t>(i)] = line.substr(0, control::authorNameLength);
+            s.authorNames[static_cast<std::size_t>(i)] = line.substr(0, core::authorNameLength);
             if (auto* observer = catalogue.observer()) {
                 observer->FieldRead(TextField::AuthorName, catalogueFileName, extent.start, extent.length,
-                                    control::authorNameLength);
+                                    core::authorNameLength);
             }
         }
-    } while (!catalogue.AtEnd() && !IsEndOfHeader(line) && i != control::maxAuthors);
+    } while (!catalogue.AtEnd() && !IsEndOfHeader(line) && i != core::maxAuthors);
     if (catalogue.AtEnd()) catalogue.End(FatalError::CatalogueUnreadable, extent.start);
     if (IsEndOfHeader(line)) {
         s.authorCount = static_cast<std::uint8_t>(i - 1);
     } else {
         // Twenty author lines: "[END]" must come next.
-        if (!IsEndOfHeader(ReadLine(file, control::titleLength, extent))) catalogue.End(FatalError::TooManyAuthors, extent.start);
-        s.authorCount = static_cast<std::uint8_t>(control::maxAuthors);
+        if (!IsEndOfHeader(ReadLine(file, core::titleLength, extent))) catalogue.End(FatalError::TooManyAuthors, extent.start);
+        s.authorCount = static_cast<std::uint8_t>(core::maxAuthors);
     }
 }
 
 }  // namespace
 
-void LoadCatalogue(control::Reader& r) {
+void LoadCatalogue(core::Reader& r) {
     auto& s = r.state;
     s.running = true;
 
@@ -147,7 +147,7 @@ void LoadCatalogue(control::Reader& r) {
     auto& file = catalogue.file();
     auto* observer = catalogue.observer();
 
-    s.magazineTitle = ReadField(file, control::titleLength, TextField::MagazineTitle, observer);
+    s.magazineTitle = ReadField(file, core::titleLength, TextField::MagazineTitle, observer);
     LoadAuthors(s, catalogue);
 
     // Entries, at most the table's size; any further ones are left unread. Each number is
@@ -156,15 +156,15 @@ void LoadCatalogue(control::Reader& r) {
     do {
         ++n;
         const auto at = static_cast<std::size_t>(n);
-        s.articleTitle[at] = ReadField(file, control::articleTitleLength, TextField::ArticleTitle, observer);
+        s.articleTitle[at] = ReadField(file, core::articleTitleLength, TextField::ArticleTitle, observer);
         PassOverLine(file);  // file name
         const std::uint64_t authorAt = file.Offset();
         s.articleAuthor[at] = ReadNumberField(file, observer);
         if (s.articleAuthor[at] > s.authorCount) catalogue.Fault(FatalError::BadAuthorNumber, authorAt);
         const std::uint64_t kindAt = file.Offset();
         s.articleKind[at] = ReadNumberField(file, observer);
-        if (s.articleKind[at] > control::External) catalogue.Fault(FatalError::BadKind, kindAt);
-    } while (!catalogue.AtEnd() && n != control::maxArticles);
+        if (s.articleKind[at] > core::External) catalogue.Fault(FatalError::BadKind, kindAt);
+    } while (!catalogue.AtEnd() && n != core::maxArticles);
     if (observer != nullptr && !catalogue.AtEnd()) observer->RestUnread(catalogueFileName, file.Offset());
     catalogue.Close();
 
@@ -174,7 +174,7 @@ void LoadCatalogue(control::Reader& r) {
     s.textColour = 15;
 }
 
-void FindArticleFile(control::Reader& r) {
+void FindArticleFile(core::Reader& r) {
     auto& s = r.state;
     s.loadedArticle = 0;
 
@@ -185,7 +185,7 @@ void FindArticleFile(control::Reader& r) {
     std::string line;
     LineExtent extent;
     do {
-        line = ReadLine(file, control::titleLength, extent);
+        line = ReadLine(file, core::titleLength, extent);
     } while (!IsEndOfHeader(line) && !catalogue.AtEnd());
     if (catalogue.AtEnd()) catalogue.End(FatalError::CatalogueUnreadable, extent.start);
 
@@ -196,7 +196,7 @@ void FindArticleFile(control::Reader& r) {
     }
     ++s.loadedArticle;
     PassOverLine(file);  // title
-    s.articleFileName = ReadField(file, control::fileNameLength, TextField::FileName, catalogue.observer());
+    s.articleFileName = ReadField(file, core::fileNameLength, TextField::FileName, catalogue.observer());
     catalogue.Close();
 }
 

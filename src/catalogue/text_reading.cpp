@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace catalogue {
 
@@ -48,9 +48,9 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 
 // The run-time stop 106 for the number text at `at`, unless the observer has the reading go
 // on: then the rest of the line is passed over and the number is 0.
-std::int32_t InvalidNumber(platform::TextFile& file, std::uint64_t at, control::ReadingObserver* observer) {
+std::int32_t InvalidNumber(platform::TextFile& file, std::uint64_t at, core::ReadingObserver* observer) {
     if (observer == nullptr || !observer->ReadOnPastBadNumber(file.Name(), at)) {
-        throw platform::RunTimeStop{platform::dos::invalidNumericFormat, file.Name()};
+        throw platform::ReaderEnd::RunTimeError(platform::dos::invalidNumericFormat, file.Name());
     }
     PassOverLine(file);
     return 0;
@@ -58,7 +58,7 @@ std::int32_t InvalidNumber(platform::TextFile& file, std::uint64_t at, control::
 
 // Takes the number's text, which begins at the next character, then discards the rest of the
 // line; 106 unless it is a number.
-std::int32_t TakeNumberText(platform::TextFile& file, control::ReadingObserver* observer) {
+std::int32_t TakeNumberText(platform::TextFile& file, core::ReadingObserver* observer) {
     const std::uint64_t at = file.Offset();
     std::string text;
     while (text.size() < maxNumberText) {
@@ -99,8 +99,8 @@ std::string ReadLine(platform::TextFile& file, std::size_t keep) {
     return ReadLine(file, keep, extent);
 }
 
-std::string ReadField(platform::TextFile& file, std::size_t keep, control::TextField field,
-                      control::ReadingObserver* observer) {
+std::string ReadField(platform::TextFile& file, std::size_t keep, core::TextField field,
+                      core::ReadingObserver* observer) {
     LineExtent extent;
     std::string kept = ReadLine(file, keep, extent);
     if (observer != nullptr) observer->FieldRead(field, file.Name(), extent.start, extent.length, keep);
@@ -109,7 +109,7 @@ std::string ReadField(platform::TextFile& file, std::size_t keep, control::TextF
 
 void PassOverLine(platform::TextFile& file) { ReadLine(file, 0); }
 
-std::int32_t ReadNumber(platform::TextFile& file, control::ReadingObserver* observer) {
+std::int32_t ReadNumber(platform::TextFile& file, core::ReadingObserver* observer) {
     for (;;) {
         const int c = file.Peek();
         if (AtEndOfFile(c)) return 0;
@@ -123,7 +123,7 @@ std::int32_t ReadNumber(platform::TextFile& file) { return ReadNumber(file, null
 
 std::int16_t ReadNumberField(platform::TextFile& file) { return ReadNumberField(file, nullptr); }
 
-std::int16_t ReadNumberField(platform::TextFile& file, control::ReadingObserver* observer) {
+std::int16_t ReadNumberField(platform::TextFile& file, core::ReadingObserver* observer) {
     const std::uint64_t lineStart = file.Offset();
     for (;;) {
         const int c = file.Peek();
@@ -138,7 +138,7 @@ std::int16_t ReadNumberField(platform::TextFile& file, control::ReadingObserver*
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
         // The text is already passed over with its line, so reading on takes 0 from here.
         if (observer == nullptr || !observer->ReadOnPastBadNumber(file.Name(), at)) {
-            throw platform::RunTimeStop{platform::dos::invalidNumericFormat, file.Name()};
+            throw platform::ReaderEnd::RunTimeError(platform::dos::invalidNumericFormat, file.Name());
         }
         return 0;
     }

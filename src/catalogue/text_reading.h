@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/reading_observer.h"
+#include "core/reading_observer.h"
 #include "platform/text_file.h"
 
 namespace catalogue {
@@ -24,8 +24,8 @@ struct LineExtent {
 };
 std::string ReadLine(platform::TextFile& file, std::size_t keep, LineExtent& extent);
 // ReadLine for a field of `field` kept to `keep` characters, told to `observer` when there is one.
-std::string ReadField(platform::TextFile& file, std::size_t keep, control::TextField field,
-                      control::ReadingObserver* observer);
+std::string ReadField(platform::TextFile& file, std::size_t keep, core::TextField field,
+                      core::ReadingObserver* observer);
 // Discards the line and its line end; does nothing at the end of the file.
 void PassOverLine(platform::TextFile& file);
 
@@ -37,13 +37,13 @@ void PassOverLine(platform::TextFile& file);
 // the run-time stop 106 naming the file. An observer hears of the number, and of a text that is
 // none, and may have the reading go on past it with 0.
 std::int32_t ReadNumber(platform::TextFile& file);
-std::int32_t ReadNumber(platform::TextFile& file, control::ReadingObserver* observer);
+std::int32_t ReadNumber(platform::TextFile& file, core::ReadingObserver* observer);
 
 // A number field of the catalogue: like ReadNumber, but the number must stand on the line being
 // read, so a blank or empty number line raises 106 instead of taking the number of a later
 // line; and a value outside the signed 16-bit range raises 106 instead of being cut to 16 bits.
 // 0 when the file ends before the line holds any text.
 std::int16_t ReadNumberField(platform::TextFile& file);
-std::int16_t ReadNumberField(platform::TextFile& file, control::ReadingObserver* observer);
+std::int16_t ReadNumberField(platform::TextFile& file, core::ReadingObserver* observer);
 
 }  // namespace catalogue

@@ -6,7 +6,7 @@
 #include "check/name_checks.h"
 #include "check/reader_pass.h"
 #include "check/report.h"
-#include "platform/dos_emulator.h"
+#include "platform/dos_names.h"
 #include "screen/colour_scheme.h"
 
 namespace check {
@@ -18,8 +18,8 @@ CheckResult CheckIssue(IssueFolder& folder) {
     CheckBytes(report, std::string(catalogue::loadingScreenFileName), true);
     CheckBytes(report, std::string(screen::colourFileName), false);
     for (const OpenedEntry& entry : pass.entries) {
-        const bool text = entry.kind == control::MarkedText || entry.kind == control::PlainText;
-        const bool batch = entry.kind == control::External && platform::HasExtension(entry.fileName, ".BAT");
+        const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
+        const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
         if (text || batch) CheckBytes(report, entry.fileName, true);
     }
     CheckNames(report, pass, folder.List());

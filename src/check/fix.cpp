@@ -96,7 +96,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
                                                       {std::string(catalogue::loadingScreenFileName), true}};
     std::vector<std::string> programs;
     for (const OpenedEntry& entry : pass.entries) {
-        if (entry.kind == control::MarkedText || entry.kind == control::PlainText) {
+        if (entry.kind == core::MarkedText || entry.kind == core::PlainText) {
             texts.emplace_back(entry.fileName, true);
         } else {
             programs.push_back(entry.fileName);

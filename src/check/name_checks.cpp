@@ -6,7 +6,7 @@
 #include <set>
 
 #include "catalogue/catalogue_readers.h"
-#include "platform/dos_emulator.h"
+#include "platform/dos_names.h"
 #include "screen/colour_scheme.h"
 
 namespace check {
@@ -150,7 +150,7 @@ void CheckBatchFile(Report& report, const std::string& batch, const std::vector<
 
 void CheckProgram(Report& report, const OpenedEntry& entry, const std::vector<FolderFile>& folder,
                   std::set<std::string>& used) {
-    if (entry.kind == control::External && platform::HasExtension(entry.fileName, ".BAT")) {
+    if (entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT")) {
         CheckBatchFile(report, entry.fileName, folder, used);
         return;
     }
@@ -189,7 +189,7 @@ void CheckNames(Report& report, const ReaderPass& pass, const std::vector<Folder
         used.insert(Upper(FolderName(named.name)));
     }
     for (const OpenedEntry& entry : pass.entries) {
-        if (entry.kind == control::Picture || entry.kind == control::External) CheckProgram(report, entry, folder, used);
+        if (entry.kind == core::Picture || entry.kind == core::External) CheckProgram(report, entry, folder, used);
     }
     for (const FolderFile& f : folder) {
         if (used.count(Upper(f.name)) == 0) report.OnFile(f.name, Code::UnnamedFile, "no entry names this file");

@@ -6,7 +6,7 @@
 
 #include "catalogue/catalogue_readers.h"
 #include "platform/platform.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "screen/colour_scheme.h"
 #include "viewer/colour_markup.h"
 #include "viewer/text_store.h"
@@ -32,7 +32,7 @@ struct QuietServices final : platform::Keyboard, platform::Display, platform::Cl
 
 const char* const catalogueFile = "LUMORA.CFG";
 
-std::string StopText(const platform::RunTimeStop& stop) {
+std::string StopText(const platform::ReaderEnd& stop) {
     return "run-time error " + std::to_string(stop.code) + " (" + platform::DosErrorMeaning(stop.code) + ")";
 }
 
@@ -43,15 +43,15 @@ bool Survives(Report& report, Step&& step) {
     try {
         step();
         return true;
-    } catch (const platform::ProgramEnd&) {
-        return false;
-    } catch (const platform::RunTimeStop& stop) {
-        report.OnFile(stop.file.empty() ? catalogueFile : stop.file, Code::ReadError, "cannot be read: " + StopText(stop));
+    } catch (const platform::ReaderEnd& end) {
+        if (end.kind == platform::ReaderEnd::Kind::runTimeError) {
+            report.OnFile(end.file.empty() ? catalogueFile : end.file, Code::ReadError, "cannot be read: " + StopText(end));
+        }
         return false;
     }
 }
 
-bool IsTextKind(int kind) { return kind == control::MarkedText || kind == control::PlainText; }
+bool IsTextKind(int kind) { return kind == core::MarkedText || kind == core::PlainText; }
 
 constexpr int loadingScreenLines = 24;
 
@@ -64,7 +64,7 @@ void ScanLine(Report& report, const std::string& file, std::uint64_t lineStart, 
     for (std::size_t p = 0; p < text.size(); ++p) {
         if (text[p] != static_cast<char>(viewer::colourCodeMark)) continue;
         const std::uint64_t at = lineStart + p;
-        if (codes && p + 3 >= control::textLineLength) {
+        if (codes && p + 3 >= core::textLineLength) {
             report.At(file, at, text.size() - p, Code::CaretAtLineEnd,
                       "a colour code in column " + std::to_string(p + 1) +
                           ": its digits past column 80 count as 0, and a caret in column 80 is never shown but still "
@@ -74,15 +74,15 @@ void ScanLine(Report& report, const std::string& file, std::uint64_t lineStart, 
                       "a colour code in a plain-text entry is shown as it stands; kind 0 applies colour codes");
         }
     }
-    if (text.size() >= control::textLineLength && !eightyShown && text[control::textLineLength - 1] != ' ') {
-        report.At(file, lineStart + control::textLineLength - 1, 1, Code::HiddenColumn,
+    if (text.size() >= core::textLineLength && !eightyShown && text[core::textLineLength - 1] != ' ') {
+        report.At(file, lineStart + core::textLineLength - 1, 1, Code::HiddenColumn,
                   "column 80 is never shown: a line shows 79 characters");
     }
 }
 
 // Draws lines 1 to `lines` of the text store as the text window draws a page from the top,
 // each line going on in the colour the one above left, and scans each line.
-void DrawStore(control::Reader& r, ReadingListener& listener, Report& report, const std::string& file, bool codes,
+void DrawStore(core::Reader& r, ReadingListener& listener, Report& report, const std::string& file, bool codes,
                int lines) {
     auto& screen = r.platform.screen;
     screen.currentAttribute = 15;
@@ -99,14 +99,14 @@ void DrawStore(control::Reader& r, ReadingListener& listener, Report& report, co
 }
 
 // Reads text file `file` into the store as LoadTextFile does, then draws it.
-bool LoadAndDraw(control::Reader& r, ReadingListener& listener, Report& report, Phase phase, const std::string& file,
+bool LoadAndDraw(core::Reader& r, ReadingListener& listener, Report& report, Phase phase, const std::string& file,
                  bool codes, int lines) {
     listener.Begin(phase, file);
     r.state.articleFileName = file;
     viewer::ClearTextLines(r);
     try {
         viewer::LoadTextFile(r);
-    } catch (const platform::RunTimeStop&) {
+    } catch (const platform::ReaderEnd&) {
         return false;
     }
     DrawStore(r, listener, report, file, codes, lines);
@@ -114,18 +114,18 @@ bool LoadAndDraw(control::Reader& r, ReadingListener& listener, Report& report, 
 }
 
 // Opens entry `n` as Enter does; nothing when the lookup ends the reader.
-bool OpenEntry(control::Reader& r, ReadingListener& listener, Report& report, int n, ReaderPass& pass) {
+bool OpenEntry(core::Reader& r, ReadingListener& listener, Report& report, int n, ReaderPass& pass) {
     auto& s = r.state;
     const int kind = s.articleKind[static_cast<std::size_t>(n)];
-    if (kind < control::MarkedText || kind > control::External) return true;  // opens nothing
+    if (kind < core::MarkedText || kind > core::External) return true;  // opens nothing
     s.currentArticle = static_cast<std::int16_t>(n);
     listener.Begin(Phase::FindArticleFile);
     if (!Survives(report, [&] { catalogue::FindArticleFile(r); })) return false;
     const OpenedEntry entry{n, kind, s.articleFileName, listener.LastFileNameAt()};
     pass.entries.push_back(entry);
     if (!IsTextKind(kind)) return true;
-    const bool codes = kind == control::MarkedText;
-    if (!LoadAndDraw(r, listener, report, Phase::Article, entry.fileName, codes, control::maxTextLines) &&
+    const bool codes = kind == core::MarkedText;
+    if (!LoadAndDraw(r, listener, report, Phase::Article, entry.fileName, codes, core::maxTextLines) &&
         !listener.ReportedMissing(entry.fileNameAt)) {
         report.At(catalogueFile, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1), Code::UnopenableEntry,
                   "entry " + std::to_string(n) + " names " + Quoted(entry.fileName) +
@@ -139,7 +139,7 @@ bool OpenEntry(control::Reader& r, ReadingListener& listener, Report& report, in
 ReaderPass RunReaderPass(platform::FileSystem& files, Report& report) {
     QuietServices quiet;
     platform::Platform platform(quiet, quiet, quiet, quiet, quiet, files);
-    control::Reader r(platform);
+    core::Reader r(platform);
     ReadingListener listener(report, r.state);
     r.observer = &listener;
     ReaderPass pass;

@@ -12,8 +12,8 @@ namespace check {
 
 namespace {
 
-using control::FatalError;
-using control::TextField;
+using core::FatalError;
+using core::TextField;
 
 constexpr int lastShownPosition = 80;
 
@@ -103,11 +103,11 @@ void ReadingListener::TextCut(TextField field, std::string_view file, std::uint6
 void ReadingListener::RestUnread(std::string_view file, std::uint64_t offset) {
     if (file == catalogue::catalogueFileName) {
         report_.At(file, offset, 1, Code::IgnoredEntries,
-                   "entries after the " + std::to_string(control::maxArticles) +
+                   "entries after the " + std::to_string(core::maxArticles) +
                        "th are not loaded (their files must still exist)");
     } else {
         report_.At(file, offset, 1, Code::IgnoredLines,
-                   "lines after the " + std::to_string(control::maxTextLines) + "th are not read");
+                   "lines after the " + std::to_string(core::maxTextLines) + "th are not read");
     }
 }
 
@@ -151,7 +151,7 @@ bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::u
     case FatalError::TooManyAuthors:
         report_.At(cfg, offset, 1, Code::TooManyAuthors,
                    "a 21st author line where \u201C[END]\u201D must stand: the reader takes at most " +
-                       std::to_string(control::maxAuthors) + " authors");
+                       std::to_string(core::maxAuthors) + " authors");
         return false;
     case FatalError::BadAuthorNumber: {
         const std::string value = lastNumber_ ? std::to_string(lastNumber_->value) : "?";
@@ -199,7 +199,7 @@ void ReadingListener::CodeApplied(int line, int position, int value) {
     const std::uint64_t at = LineStart(line) + static_cast<std::uint64_t>(position - 1);
     code_ = CodeInForce{at, value, false};
     // A caret in the last three columns is reported as such when the line is scanned.
-    if (position + 3 > static_cast<int>(control::textLineLength)) return;
+    if (position + 3 > static_cast<int>(core::textLineLength)) return;
     const std::string& text = state_.textLines[static_cast<std::size_t>(line)];
     const auto p = static_cast<std::size_t>(position);
     const std::string digits = text.substr(p, 3);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "check/report.h"
-#include "control/reading_observer.h"
-#include "control/state.h"
+#include "core/reading_observer.h"
+#include "core/state.h"
 
 namespace check {
 
@@ -24,9 +24,9 @@ struct NamedFile {
     std::string name;
 };
 
-class ReadingListener final : public control::ReadingObserver {
+class ReadingListener final : public core::ReadingObserver {
 public:
-    ReadingListener(Report& report, const control::State& state) : report_(report), state_(state) {}
+    ReadingListener(Report& report, const core::State& state) : report_(report), state_(state) {}
 
     // Starts a reader: `file` is the text file it reads lines from (empty for the catalogue).
     void Begin(Phase phase, std::string_view file = {});
@@ -46,10 +46,10 @@ public:
     // Whether the file name at `at` was reported missing.
     bool ReportedMissing(std::uint64_t at) const { return missingAt_.count(at) != 0; }
 
-    void FieldRead(control::TextField field, std::string_view file, std::uint64_t start, std::size_t length,
+    void FieldRead(core::TextField field, std::string_view file, std::uint64_t start, std::size_t length,
                    std::size_t kept) override;
     void RestUnread(std::string_view file, std::uint64_t offset) override;
-    bool ReadOnPast(control::FatalError which, std::string_view file, std::uint64_t offset,
+    bool ReadOnPast(core::FatalError which, std::string_view file, std::uint64_t offset,
                     std::string_view text) override;
     bool ReadOnPastBadNumber(std::string_view file, std::uint64_t offset) override;
     void NumberRead(std::string_view file, std::uint64_t offset, std::int32_t value) override;
@@ -62,12 +62,12 @@ private:
         int value;
         bool reported;
     };
-    void TextCut(control::TextField field, std::string_view file, std::uint64_t start, std::size_t length,
+    void TextCut(core::TextField field, std::string_view file, std::uint64_t start, std::size_t length,
                  std::size_t kept);
     void HeaderUnended(std::uint64_t offset);
 
     Report& report_;
-    const control::State& state_;
+    const core::State& state_;
     Phase phase_ = Phase::CheckFiles;
     std::string textFile_;
     std::vector<std::uint64_t> lineStarts_;

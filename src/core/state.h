@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace control {
+namespace core {
 
 inline constexpr int maxAuthors = 20;
 inline constexpr int maxArticles = 250;
@@ -79,4 +79,4 @@ struct Reader {
     ReadingObserver* observer = nullptr;
 };
 
-}  // namespace control
+}  // namespace core

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "control/fatal_error.h"
+#include "core/fatal_error.h"
 
-namespace control {
+namespace core {
 
 // The texts the readers keep to a length.
 enum class TextField { MagazineTitle, AuthorName, ArticleTitle, FileName, TextLine };
@@ -44,4 +44,4 @@ public:
     virtual void PositionShown(int line, int position, std::uint8_t character, std::uint8_t attribute) = 0;
 };
 
-}  // namespace control
+}  // namespace core
