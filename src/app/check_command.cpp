@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/commands.h"
@@ -12,6 +13,7 @@
 #include "check/current_folder.h"
 #include "check/fix.h"
 #include "check/output.h"
+#include "source/issue_source.h"
 
 namespace app {
 
@@ -43,7 +45,21 @@ int UsageError(const std::string& problem) {
 // The options, or the exit code of a wrong command line (or of --help).
 bool ParseOptions(const std::vector<std::string>& arguments, CheckOptions& options, int& exitCode) {
     bool pathSeen = false;
+    bool optionsEnded = false;
     for (const std::string& a : arguments) {
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (pathSeen) {
+                exitCode = UsageError("one PATH at most");
+                return false;
+            }
+            options.path = a;
+            pathSeen = true;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             std::fputs(usage, stdout);
             exitCode = cleanExit;
@@ -95,14 +111,27 @@ int CheckCommand(const std::vector<std::string>& arguments) {
     int exitCode = usageExit;
     if (!ParseOptions(arguments, options, exitCode)) return exitCode;
 
+    // Names in the report are relative to PATH when it is a folder; an archive's are its own.
     std::string folder;
-    if (!options.path.empty() && options.path != ".") {
-        if (chdir(options.path.c_str()) != 0) {
+    std::unique_ptr<source::IssueSource> source;
+    if (!options.path.empty()) {
+        std::string error;
+        source = source::OpenIssue(options.path, error);
+        if (!source) {
+            std::fprintf(stderr, "lumora: check: %s\n", check::Printable(error).c_str());
+            return usageExit;
+        }
+        if (options.fix && source->Kind() != source::IssueKind::folder) {
+            return UsageError("--fix changes a folder only, never an archive or a disk image");
+        }
+        if (chdir(source->Folder().c_str()) != 0) {
             std::fprintf(stderr, "lumora: check: cannot read %s: %s\n", check::Printable(options.path).c_str(),
                          std::strerror(errno));
             return usageExit;
         }
-        folder = options.path.back() == '/' ? options.path : options.path + "/";
+        if (source->Kind() == source::IssueKind::folder && options.path != ".") {
+            folder = options.path.back() == '/' ? options.path : options.path + "/";
+        }
     }
     check::CurrentFolder issue;
     if (options.fix) ReportFixes(check::FixIssue(issue, options.dryRun), options.dryRun, folder);
