@@ -84,43 +84,106 @@ std::optional<std::string> Utf8ToCp437(const std::string& utf8) {
     return out;
 }
 
+namespace {
+
+// The folder's files with one of them read as `bytes` instead: the reader pass of a dry run
+// sees the catalogue as the repair would leave it.
+class OverlaidFiles final : public platform::FileSystem {
+public:
+    OverlaidFiles(platform::FileSystem& base, std::string name, std::string bytes)
+        : base_(base), name_(std::move(name)), bytes_(std::move(bytes)) {}
+    int OpenRead(const std::string& name, int& handle) override {
+        if (name != name_) return base_.OpenRead(name, handle);
+        handle = overlayHandle;
+        position_ = 0;
+        return 0;
+    }
+    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
+        if (handle != overlayHandle) return base_.Read(handle, buffer, size, got);
+        got = std::min(size, bytes_.size() - position_);
+        std::copy_n(bytes_.data() + position_, got, buffer);
+        position_ += got;
+        return 0;
+    }
+    int Close(int handle) override { return handle == overlayHandle ? 0 : base_.Close(handle); }
+    int CreateBeside(const std::string& name, int& handle, std::string& created) override {
+        return base_.CreateBeside(name, handle, created);
+    }
+    int Write(int handle, const char* data, std::size_t size) override { return base_.Write(handle, data, size); }
+    int SyncAndClose(int handle) override { return base_.SyncAndClose(handle); }
+    int Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
+    int Remove(const std::string& name) override { return base_.Remove(name); }
+
+private:
+    static constexpr int overlayHandle = 1 << 30;  // far above any handle of the base
+    platform::FileSystem& base_;
+    std::string name_;
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+struct Planned {
+    FixedFile change;
+    std::string bytes;
+};
+
+// The repair of `name` when the folder lists it as a file that may be changed.
+std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<FolderFile>& listed, const std::string& name,
+                            bool convertText) {
+    const auto it = std::find_if(listed.begin(), listed.end(), [&](const FolderFile& f) { return f.name == name; });
+    if (it == listed.end() || it->link || it->dosProgram) return std::nullopt;
+    const auto bytes = ReadWholeFile(files, name, SIZE_MAX);
+    if (!bytes) return std::nullopt;
+    Planned planned;
+    auto change = Repair(name, *bytes, convertText, planned.bytes);
+    if (!change) return std::nullopt;
+    planned.change = *change;
+    return planned;
+}
+
+}  // namespace
+
 std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     platform::FileSystem& files = folder.Files();
-    Report scratch(files);
-    const ReaderPass pass = RunReaderPass(files, scratch);
-    // The catalogue's text is converted only when no file name in it has letters above 127:
-    // those name files on the disk by their bytes, and converting would lose them.
+    const std::vector<FolderFile> listed = folder.List();
+    const std::string catalogueName(catalogue::catalogueFileName);
+
+    // The catalogue first, line ends only: its entries are found in it as repaired.
+    std::vector<Planned> planned;
+    auto catalogueFix = Plan(files, listed, catalogueName, false);
+    const auto catalogueBytes = catalogueFix ? std::optional<std::string>(catalogueFix->bytes) : ReadWholeFile(files, catalogueName);
+    OverlaidFiles overlaid(files, catalogueName, catalogueBytes.value_or(std::string()));
+    Report scratch(overlaid);
+    const ReaderPass pass = RunReaderPass(overlaid, scratch);
+
+    // Its text is converted only when no file name in it has letters above 127: those name
+    // files on the disk by their bytes, and converting would lose them.
     const bool namesPlain = std::none_of(pass.checkedNames.begin(), pass.checkedNames.end(),
                                          [](const NamedFile& n) { return HasHighBytes(n.name); });
-    std::vector<std::pair<std::string, bool>> texts = {{std::string(catalogue::catalogueFileName), namesPlain},
-                                                      {std::string(catalogue::loadingScreenFileName), true}};
+    if (namesPlain) catalogueFix = Plan(files, listed, catalogueName, true);
+    if (catalogueFix) planned.push_back(*catalogueFix);
+
+    std::vector<std::string> texts = {std::string(catalogue::loadingScreenFileName)};
     std::vector<std::string> programs;
     for (const OpenedEntry& entry : pass.entries) {
-        if (entry.kind == core::MarkedText || entry.kind == core::PlainText) {
-            texts.emplace_back(entry.fileName, true);
-        } else {
-            programs.push_back(entry.fileName);
-        }
+        const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
+        (text ? texts : programs).push_back(entry.fileName);
     }
-    const std::vector<FolderFile> listed = folder.List();
-    std::vector<FixedFile> fixed;
-    std::vector<std::string> done;
-    for (const auto& [name, convertText] : texts) {
-        const auto it = std::find_if(listed.begin(), listed.end(), [&](const FolderFile& f) { return f.name == name; });
-        if (it == listed.end() || it->link || it->dosProgram) continue;
-        if (std::find(programs.begin(), programs.end(), name) != programs.end()) continue;
+    std::vector<std::string> done = {catalogueName};
+    for (const std::string& name : texts) {
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
+        if (std::find(programs.begin(), programs.end(), name) != programs.end()) continue;
         done.push_back(name);
-        const auto bytes = ReadWholeFile(files, name, SIZE_MAX);
-        if (!bytes) continue;
-        std::string repaired;
-        auto change = Repair(name, *bytes, convertText, repaired);
-        if (!change) continue;
+        if (auto plan = Plan(files, listed, name, true)) planned.push_back(*plan);
+    }
+
+    std::vector<FixedFile> fixed;
+    for (Planned& p : planned) {
         if (!dryRun) {
-            change->written = platform::ReplaceFileContents(files, name, repaired);
-            change->failed = !change->written;
+            p.change.written = platform::ReplaceFileContents(files, p.change.name, p.bytes);
+            p.change.failed = !p.change.written;
         }
-        fixed.push_back(*change);
+        fixed.push_back(p.change);
     }
     return fixed;
 }

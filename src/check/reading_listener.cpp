@@ -155,6 +155,7 @@ bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::u
         return false;
     case FatalError::BadAuthorNumber: {
         const std::string value = lastNumber_ ? std::to_string(lastNumber_->value) : "?";
+        offset = NumberAt(offset);
         report_.At(cfg, offset, TokenAt(report_.Bytes(cfg), offset).size(), Code::BadAuthorNumber,
                    "author number " + value + " is greater than the number of authors, " +
                        std::to_string(state_.authorCount));
@@ -162,12 +163,21 @@ bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::u
     }
     case FatalError::BadKind: {
         const std::string value = lastNumber_ ? std::to_string(lastNumber_->value) : "?";
+        offset = NumberAt(offset);
         report_.At(cfg, offset, TokenAt(report_.Bytes(cfg), offset).size(), Code::BadKind,
                    "kind number " + value + " is greater than 3 (0 text with colour codes, 1 plain text, 2 picture, 3 program)");
         return true;
     }
     }
     return false;
+}
+
+std::uint64_t ReadingListener::NumberAt(std::uint64_t lineStart) const {
+    // The number read last is the one on the line, once the blanks before it are passed over.
+    if (lastNumber_ && lastNumber_->file == catalogue::catalogueFileName && lastNumber_->at >= lineStart) {
+        return lastNumber_->at;
+    }
+    return lineStart;
 }
 
 bool ReadingListener::ReadOnPastBadNumber(std::string_view file, std::uint64_t offset) {

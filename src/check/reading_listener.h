@@ -65,6 +65,8 @@ private:
     void TextCut(core::TextField field, std::string_view file, std::uint64_t start, std::size_t length,
                  std::size_t kept);
     void HeaderUnended(std::uint64_t offset);
+    // Where the number of the number line starting at `lineStart` stands.
+    std::uint64_t NumberAt(std::uint64_t lineStart) const;
 
     Report& report_;
     const core::State& state_;
