@@ -13,20 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "platform/name_resolver.h"
+
 namespace source {
 
 namespace {
 
 constexpr std::size_t largestColourFile = 4096;
-
-bool SameLetters(std::string_view name, std::string_view upper) {
-    if (name.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
+constexpr std::string_view colourFileName = "LUMORA.CLR";
 
 std::string AbsoluteEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -83,17 +78,11 @@ std::string SavedColoursFile(const std::string& digest) {
 }
 
 std::string ColourFileName(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (SameLetters(entry->d_name, "LUMORA.CLR")) names.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
-    }
-    if (names.empty()) return "LUMORA.CLR";
-    std::string first = names[0];
-    for (const std::string& name : names) first = name < first ? name : first;
-    return first;
+    // The file the reader itself would read and replace: the exact name first, then any case.
+    platform::PosixFolderLookup folders;
+    const platform::ResolvedName found = platform::ResolveName(folders, folder, colourFileName);
+    if (!found.Found() || found.path.size() <= folder.size() + 1) return std::string(colourFileName);
+    return found.path.substr(folder.size() + 1);
 }
 
 bool ReadSmallFile(const std::string& path, std::string& bytes) {

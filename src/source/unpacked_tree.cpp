@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/name_resolver.h"
 #include "source/member_rules.h"
 
 namespace source {
@@ -25,18 +26,6 @@ std::string TemporaryBase() {
     struct stat info {};
     if (tmpdir != nullptr && tmpdir[0] == '/' && ::stat(tmpdir, &info) == 0 && S_ISDIR(info.st_mode)) return tmpdir;
     return "/tmp";
-}
-
-// Whether a file name found in a folder is the catalogue's, letter case aside. The name is
-// ASCII, so folding ASCII letters is all it takes.
-bool IsCatalogueName(std::string_view name) {
-    if (name.size() != catalogueName.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != catalogueName[i]) return false;
-    }
-    return true;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -161,7 +150,7 @@ std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
                 if (name == "." || name == "..") continue;
                 struct stat info {};
                 if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                if (S_ISREG(info.st_mode) && IsCatalogueName(name)) holds = true;
+                if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(catalogueName, name)) holds = true;
                 if (S_ISDIR(info.st_mode)) next.push_back(folder.empty() ? std::string(name) : folder + "/" + std::string(name));
             }
             ::closedir(dir);
