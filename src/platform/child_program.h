@@ -13,7 +13,8 @@
 namespace platform {
 
 // Runs the child with the reader's environment and current directory and waits for its end:
-// a DOS program (see IsDosProgram) in the emulator, anything else directly.
+// a DOS program (see IsDosProgram) in the emulator, anything else directly. The path is a DOS
+// name, found as LocateFile finds it.
 class PosixProgramRunner final : public ProgramRunner {
 public:
     explicit PosixProgramRunner(Environment& environment) : emulator_(environment) {}

@@ -47,16 +47,19 @@ void TextFile::Close() {
 }
 
 bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents) {
+    // An existing file of the name in another letter case is the one replaced, under its own
+    // name, so that the folder never holds two of them.
+    const std::string path = files.Locate(name);
     int handle = -1;
     std::string temporary;
-    if (files.CreateBeside(name, handle, temporary) != 0) return false;
+    if (files.CreateBeside(path, handle, temporary) != 0) return false;
     bool ok = files.Write(handle, contents.data(), contents.size()) == 0;
     if (ok) {
         ok = files.SyncAndClose(handle) == 0;
     } else {
         files.Close(handle);
     }
-    if (ok) ok = files.Rename(temporary, name) == 0;
+    if (ok) ok = files.Rename(temporary, path) == 0;
     if (!ok) files.Remove(temporary);
     return ok;
 }
