@@ -22,7 +22,7 @@ CheckResult CheckIssue(IssueFolder& folder) {
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
         if (text || batch) CheckBytes(report, entry.fileName, true);
     }
-    CheckNames(report, pass, folder.List());
+    CheckNames(report, pass, folder);
 
     CheckResult result;
     result.findings = report.Sorted();

@@ -7,6 +7,7 @@
 
 #include "check/finding.h"
 #include "platform/file_system.h"
+#include "platform/name_resolver.h"
 
 namespace check {
 
@@ -24,6 +25,8 @@ class IssueFolder {
 public:
     virtual ~IssueFolder() = default;
     virtual platform::FileSystem& Files() = 0;
+    // The folders as the name resolver walks them.
+    virtual platform::FolderLookup& Folders() = 0;
     virtual std::vector<FolderFile> List() = 0;
 };
 

@@ -10,10 +10,12 @@ namespace check {
 class CurrentFolder final : public IssueFolder {
 public:
     platform::FileSystem& Files() override { return files_; }
+    platform::FolderLookup& Folders() override { return folders_; }
     std::vector<FolderFile> List() override;
 
 private:
     platform::PosixFileSystem files_;
+    platform::PosixFolderLookup folders_;
 };
 
 }  // namespace check

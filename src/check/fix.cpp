@@ -92,8 +92,9 @@ class OverlaidFiles final : public platform::FileSystem {
 public:
     OverlaidFiles(platform::FileSystem& base, std::string name, std::string bytes)
         : base_(base), name_(std::move(name)), bytes_(std::move(bytes)) {}
+    std::string Locate(std::string_view name) override { return base_.Locate(name); }
     int OpenRead(const std::string& name, int& handle) override {
-        if (name != name_) return base_.OpenRead(name, handle);
+        if (Locate(name) != name_) return base_.OpenRead(name, handle);
         handle = overlayHandle;
         position_ = 0;
         return 0;
@@ -146,7 +147,7 @@ std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<Folde
 std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     platform::FileSystem& files = folder.Files();
     const std::vector<FolderFile> listed = folder.List();
-    const std::string catalogueName(catalogue::catalogueFileName);
+    const std::string catalogueName = files.Locate(catalogue::catalogueFileName);
 
     // The catalogue first, line ends only: its entries are found in it as repaired.
     std::vector<Planned> planned;
@@ -163,11 +164,11 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     if (namesPlain) catalogueFix = Plan(files, listed, catalogueName, true);
     if (catalogueFix) planned.push_back(*catalogueFix);
 
-    std::vector<std::string> texts = {std::string(catalogue::loadingScreenFileName)};
+    std::vector<std::string> texts = {files.Locate(catalogue::loadingScreenFileName)};
     std::vector<std::string> programs;
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
-        (text ? texts : programs).push_back(entry.fileName);
+        (text ? texts : programs).push_back(files.Locate(entry.fileName));
     }
     std::vector<std::string> done = {catalogueName};
     for (const std::string& name : texts) {

@@ -28,34 +28,12 @@ std::string FolderName(std::string_view path) {
     return name;
 }
 
-// The folder's files named `path`: `exact` when one has exactly that name, and those that have it
-// only in another letter case.
-struct Matches {
-    bool exact = false;
-    std::vector<std::string> others;
-};
-
-Matches Find(const std::vector<FolderFile>& folder, std::string_view path) {
-    const std::string name = FolderName(path);
-    const std::string upper = Upper(name);
-    Matches m;
+// The folder's file that `path` names as DOS finds it, or nothing.
+const FolderFile* FileNamed(IssueFolder& issue, const std::vector<FolderFile>& folder, std::string_view path) {
+    const platform::ResolvedName found = platform::ResolveName(issue.Folders(), {}, path);
+    if (!found.Found()) return nullptr;
     for (const FolderFile& f : folder) {
-        if (f.name == name) {
-            m.exact = true;
-        } else if (Upper(f.name) == upper) {
-            m.others.push_back(f.name);
-        }
-    }
-    return m;
-}
-
-const FolderFile* FileNamed(const std::vector<FolderFile>& folder, std::string_view path) {
-    const std::string upper = Upper(FolderName(path));
-    for (const FolderFile& f : folder) {
-        if (f.name == FolderName(path)) return &f;
-    }
-    for (const FolderFile& f : folder) {
-        if (Upper(f.name) == upper) return &f;
+        if (f.name == found.path) return &f;
     }
     return nullptr;
 }
@@ -71,19 +49,22 @@ bool IsDosPart(std::string_view part) {
     return letters.find('/') == std::string::npos && platform::IsPlainDosPath(letters);
 }
 
-void CheckCase(Report& report, const NamedFile& named, const std::vector<FolderFile>& folder) {
-    const Matches m = Find(folder, named.name);
+void CheckCase(Report& report, IssueFolder& issue, const NamedFile& named) {
+    const platform::ResolvedName found = platform::ResolveName(issue.Folders(), {}, named.name);
     const std::string_view cfg = catalogue::catalogueFileName;
     const std::size_t length = std::max<std::size_t>(named.name.size(), 1);
-    if (!m.exact && m.others.size() == 1) {
-        report.At(cfg, named.at, length, Code::NameCase,
-                  Quoted(named.name) + " matches " + Quoted(m.others[0]) +
-                      " only in another letter case: DOS finds it, a case-sensitive file system does not");
-    } else if (m.others.size() + (m.exact ? 1 : 0) > 1) {
+    if (!found.choices.empty()) {
         std::string names;
-        for (const std::string& other : m.others) names += " " + Quoted(other);
+        for (const platform::NameChoice& choice : found.choices) {
+            for (const std::string& name : choice.names) names += " " + Quoted(name);
+        }
         report.At(cfg, named.at, length, Code::AmbiguousName,
-                  Quoted(named.name) + " matches several files in letter case:" + names + ": DOS keeps only one of them");
+                  Quoted(named.name) + " matches several files in another letter case:" + names +
+                      "; the first is taken, and DOS keeps only one of them");
+    } else if (found.match == platform::NameMatch::otherCase) {
+        report.At(cfg, named.at, length, Code::NameCase,
+                  Quoted(named.name) + " matches " + Quoted(found.path) +
+                      " only in another letter case: DOS and the reader find it, tools that mind case do not");
     }
 }
 
@@ -102,7 +83,7 @@ bool EndsWord(char c) { return std::string_view(" \t/<>|,;=+").find(c) != std::s
 
 // Whether the folder holds what DOS runs for `word`: the name itself when it has an extension,
 // otherwise the name with .COM, .EXE or .BAT, searched in that order.
-bool Holds(const std::vector<FolderFile>& folder, const std::string& word, std::set<std::string>& used) {
+bool Holds(IssueFolder& issue, const std::string& word, std::set<std::string>& used) {
     std::vector<std::string> candidates;
     if (word.find('.') != std::string::npos) {
         candidates.push_back(word);
@@ -110,8 +91,9 @@ bool Holds(const std::vector<FolderFile>& folder, const std::string& word, std::
         for (const char* extension : {".COM", ".EXE", ".BAT"}) candidates.push_back(word + extension);
     }
     for (const std::string& candidate : candidates) {
-        if (const FolderFile* f = FileNamed(folder, candidate)) {
-            used.insert(Upper(f->name));
+        const platform::ResolvedName found = platform::ResolveName(issue.Folders(), {}, candidate);
+        if (found.Found()) {
+            used.insert(found.path);
             return true;
         }
     }
@@ -119,8 +101,7 @@ bool Holds(const std::vector<FolderFile>& folder, const std::string& word, std::
 }
 
 // Each line of batch file `batch` that starts a program the folder does not hold.
-void CheckBatchFile(Report& report, const std::string& batch, const std::vector<FolderFile>& folder,
-                    std::set<std::string>& used) {
+void CheckBatchFile(Report& report, IssueFolder& issue, const std::string& batch, std::set<std::string>& used) {
     const std::string* bytes = report.Bytes(batch);
     if (bytes == nullptr) return;
     std::size_t i = 0;
@@ -139,7 +120,7 @@ void CheckBatchFile(Report& report, const std::string& batch, const std::vector<
         }
         const bool skip = word.empty() || word[0] == ':' || word[0] == '%' || IsInternal(word) ||
                           (word.size() == 2 && word[1] == ':') || (bytes->size() > p && (*bytes)[p] == ':');
-        if (!skip && p < lineEnd && !Holds(folder, word, used)) {
+        if (!skip && p < lineEnd && !Holds(issue, word, used)) {
             report.At(batch, p, word.size(), Code::BatchMissingProgram,
                       "this line starts " + Quoted(word) + ", which the issue does not hold");
         }
@@ -148,13 +129,13 @@ void CheckBatchFile(Report& report, const std::string& batch, const std::vector<
     }
 }
 
-void CheckProgram(Report& report, const OpenedEntry& entry, const std::vector<FolderFile>& folder,
+void CheckProgram(Report& report, IssueFolder& issue, const std::vector<FolderFile>& folder, const OpenedEntry& entry,
                   std::set<std::string>& used) {
     if (entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT")) {
-        CheckBatchFile(report, entry.fileName, folder, used);
+        CheckBatchFile(report, issue, entry.fileName, used);
         return;
     }
-    const FolderFile* f = FileNamed(folder, entry.fileName);
+    const FolderFile* f = FileNamed(issue, folder, entry.fileName);
     if (f == nullptr || f->executable || f->dosProgram) return;
     report.At(catalogue::catalogueFileName, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
               Code::NotAProgram,
@@ -175,9 +156,13 @@ bool IsDosPath(std::string_view path) {
     }
 }
 
-void CheckNames(Report& report, const ReaderPass& pass, const std::vector<FolderFile>& folder) {
-    std::set<std::string> used = {Upper(catalogue::catalogueFileName), Upper(catalogue::loadingScreenFileName),
-                                  Upper(screen::colourFileName)};
+void CheckNames(Report& report, const ReaderPass& pass, IssueFolder& issue) {
+    const std::vector<FolderFile> folder = issue.List();
+    platform::FileSystem& files = issue.Files();
+    std::set<std::string> used;
+    for (const std::string_view own : {catalogue::catalogueFileName, catalogue::loadingScreenFileName, screen::colourFileName}) {
+        used.insert(files.Locate(own));
+    }
     for (const NamedFile& named : pass.checkedNames) {
         if (named.name.empty()) continue;
         if (!IsDosPath(named.name)) {
@@ -185,14 +170,14 @@ void CheckNames(Report& report, const ReaderPass& pass, const std::vector<Folder
                       Quoted(named.name) + " is not a DOS name (up to eight characters, a full stop and up to three): "
                                            "the DOS emulator cannot open it");
         }
-        CheckCase(report, named, folder);
-        used.insert(Upper(FolderName(named.name)));
+        CheckCase(report, issue, named);
+        used.insert(files.Locate(named.name));
     }
     for (const OpenedEntry& entry : pass.entries) {
-        if (entry.kind == core::Picture || entry.kind == core::External) CheckProgram(report, entry, folder, used);
+        if (entry.kind == core::Picture || entry.kind == core::External) CheckProgram(report, issue, folder, entry, used);
     }
     for (const FolderFile& f : folder) {
-        if (used.count(Upper(f.name)) == 0) report.OnFile(f.name, Code::UnnamedFile, "no entry names this file");
+        if (used.count(f.name) == 0) report.OnFile(f.name, Code::UnnamedFile, "no entry names this file");
     }
 }
 

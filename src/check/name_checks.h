@@ -10,7 +10,7 @@
 
 namespace check {
 
-void CheckNames(Report& report, const ReaderPass& pass, const std::vector<FolderFile>& folder);
+void CheckNames(Report& report, const ReaderPass& pass, IssueFolder& issue);
 
 // Whether every part of `path` (parts between '\' or '/') is a DOS name: one to eight
 // characters, optionally a full stop and one to three more, all of them characters DOS allows.

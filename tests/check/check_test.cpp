@@ -176,7 +176,14 @@ std::vector<Case> Cases() {
              i.files.files["A.TXT"] = "Text\r\n";
              i.files.files.erase("B.TXT");
          },
-         {"LUMORA.CFG:4:1 error missing-file", "LUMORA.CFG:4:1 warning name-case", "LUMORA.CFG:8:1 warning not-a-program"}},
+         {"LUMORA.CFG:4:1 warning name-case", "LUMORA.CFG:8:1 warning not-a-program"}},
+        {"a name that matches several files",
+         [](MemoryIssue& i) {
+             MakeGood(i, {"Nummer 1", "[END]", "Ett", "A.Txt", "0", "0"});
+             i.files.files["a.txt"] = "Text\r\n";
+             i.files.files.erase("B.TXT");
+         },
+         {"LUMORA.CFG:4:1 warning ambiguous-name", "a.txt:1:1 note unnamed-file"}},
         {"a batch file starts what the issue holds, and what it does not",
          [](MemoryIssue& i) {
              MakeGood(i, {"Nummer 1", "[END]", "Meny", "MENY.BAT", "0", "3"});

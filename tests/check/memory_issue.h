@@ -8,6 +8,7 @@
 
 #include "check/check.h"
 #include "support/memory_file_system.h"
+#include "support/memory_folder_lookup.h"
 
 namespace check_testing {
 
@@ -15,8 +16,15 @@ class MemoryIssue final : public check::IssueFolder {
 public:
     testing_support::MemoryFileSystem files;
     std::set<std::string> executables;
+    testing_support::MemoryFolderLookup folders;
 
     platform::FileSystem& Files() override { return files; }
+    // The folders as they stand when asked.
+    platform::FolderLookup& Folders() override {
+        folders = testing_support::MemoryFolderLookup();
+        for (const auto& file : files.files) folders.Add(file.first);
+        return folders;
+    }
     std::vector<check::FolderFile> List() override {
         std::vector<check::FolderFile> listed;
         for (const auto& [name, bytes] : files.files) {
