@@ -46,13 +46,15 @@ int RunReader(platform::FileSystem& files) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return RefuseToStart("standard input and output must be a terminal");
     }
+    // Before the terminal installs its handlers: a child gets the signals the reader was given.
+    const platform::StartSignals startSignals = platform::StartSignals::Capture();
     std::string error;
     std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
     if (!terminal) return RefuseToStart(error.empty() ? "cannot use this terminal" : error);
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
-    platform::PosixProgramRunner runner(environment);
+    platform::PosixProgramRunner runner(environment, startSignals);
     platform::Platform platform(*terminal, *terminal, clock, runner, environment, files);
     control::Reader reader(platform);
 

@@ -27,6 +27,13 @@ struct RunTimeStop {
     std::string file;  // the file concerned, or empty where none is known
 };
 
+// Thrown when the reader must end at once: a signal that ends it, sent by another process while
+// it waits for a key or for a child, or the terminal gone (signal is then SIGHUP). The reader
+// gives back the terminal and ends by that signal.
+struct TerminalGone {
+    int signal;
+};
+
 // Thrown by StopProgram: an orderly end with exit code 0, the screen left as it stands.
 struct ProgramEnd {
     int exitCode = 0;

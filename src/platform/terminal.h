@@ -5,15 +5,10 @@
 #include <string>
 
 #include "platform/cell_screen.h"
+#include "platform/run_time_stop.h"
 #include "platform/services.h"
 
 namespace platform {
-
-// Thrown from a keyboard wait when the reader must end at once: a terminating signal sent by
-// another process (SIGTERM, SIGHUP, SIGINT) or the terminal gone (signal is then SIGHUP).
-struct TerminalGone {
-    int signal;
-};
 
 // The only place that knows about curses. One per process (curses itself is process-wide);
 // the object is made by Open and ended by Finish or its destructor, which always restore the
