@@ -1,33 +1,18 @@
-// The program runner: the parameter text made arguments, DOS programs handed to the emulator,
-// everything else started directly.
+// Child programs of the reader: DOS programs handed to the emulator, anything else started
+// directly.
 #include "platform/child_program.h"
 
-#include "platform/run_time_stop.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_names.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace platform {
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
-std::vector<std::string> SplitParameters(std::string_view parameters) {
-    std::vector<std::string> arguments;
-    std::size_t at = 0;
-    while (at < parameters.size()) {
-        while (at < parameters.size() && IsBlank(parameters[at])) ++at;
-        const std::size_t start = at;
-        while (at < parameters.size() && !IsBlank(parameters[at])) ++at;
-        if (at > start) arguments.emplace_back(parameters.substr(start, at - start));
-    }
-    return arguments;
-}
-
 int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
-    const std::string program(path);
     // A NUL byte would cut the path short and start another file than the one named.
-    if (program.empty() || program.find('\0') != std::string::npos) return dos::fileNotFound;
+    if (path.empty() || path.find('\0') != std::string_view::npos) return dos::fileNotFound;
+    const std::string program = LocateFile(path);
     if (IsDosProgram(program)) {
         const std::string dosPath = DosPathOf(program);
         return dosPath.empty() ? dos::pathNotFound : emulator_.Run(dosPath, parameters);

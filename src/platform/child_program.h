@@ -6,25 +6,21 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/child_process.h"
 #include "platform/dos_emulator.h"
+#include "platform/process.h"
 #include "platform/services.h"
 
 namespace platform {
 
-// The parameter text split at blanks (and tabs) into its arguments, the way a command tail
-// is read: "/FAD" is one argument, an empty text or a blank one none.
-std::vector<std::string> SplitParameters(std::string_view parameters);
-
 // Runs the child with the reader's environment and current directory and waits for its end:
-// a DOS program (see IsDosProgram) in the emulator, anything else directly. Each runs as a
-// job of its own (see StartAndWait) with the signals of `start`, by default those in force
-// when the runner is made.
+// a DOS program (see IsDosProgram) in the emulator, anything else directly. The path is a DOS
+// name, found as LocateFile finds it. Each runs as a job of its own (see StartAndWait) with the
+// signals of `start`, by default those in force when the runner is made.
 class PosixProgramRunner final : public ProgramRunner {
 public:
     explicit PosixProgramRunner(Environment& environment, const StartSignals& start = StartSignals::Capture())
         : start_(start), emulator_(environment, start) {}
-    // Throws TerminalGone when a signal that ends the reader came while the child ran.
+    // Throws ReaderEnd::Signal when a signal that ends the reader came while the child ran.
     int Run(std::string_view path, std::string_view parameters) override;
 
     // The emulator DOS programs run in, and its Problem() after a failed run.

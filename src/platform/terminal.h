@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/cell_screen.h"
-#include "platform/run_time_stop.h"
 #include "platform/services.h"
 
 namespace platform {
 
-// The only place that knows about curses. One per process (curses itself is process-wide);
+// The only place that knows about curses. A keyboard wait ends the reader at once with
+// ReaderEnd::Signal on a terminating signal sent by another process (SIGTERM, SIGHUP, SIGINT)
+// or when the terminal is gone (SIGHUP). One per process (curses itself is process-wide);
 // the object is made by Open and ended by Finish or its destructor, which always restore the
 // terminal's modes, cursor and colours.
 class Terminal final : public Display, public Keyboard {

@@ -18,7 +18,7 @@
 
 #include "child_directory.h"
 #include "platform/child_program.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "platform/system_services.h"
 
 namespace {
@@ -160,8 +160,8 @@ TEST_F(ChildProgram, AnInterruptFromAnotherProcessEndsTheRunAndTheReaderGetsItsH
     int ended = 0;
     try {
         runner.Run("interrupt.sh", "");
-    } catch (const platform::TerminalGone& gone) {
-        ended = gone.signal;
+    } catch (const platform::ReaderEnd& end) {
+        if (end.kind == platform::ReaderEnd::Kind::signal) ended = end.code;
     }
 
     struct sigaction afterInterrupt {}, afterQuit {};

@@ -15,7 +15,7 @@
 
 #include "child_directory.h"
 #include "platform/child_program.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "platform/system_services.h"
 
 #ifndef CHILD_REPORT_PATH
@@ -108,8 +108,8 @@ TEST_F(ChildJob, ASignalThatEndsTheReaderEndsTheChildsGroupFirst) {
         int ended = 0;
         try {
             runner.Run("loop.sh", "");
-        } catch (const platform::TerminalGone& gone) {
-            ended = gone.signal;
+        } catch (const platform::ReaderEnd& end) {
+            if (end.kind == platform::ReaderEnd::Kind::signal) ended = end.code;
         }
         EXPECT_EQ(ended, c.signal);
         const pid_t child = PidIn("pid.txt");

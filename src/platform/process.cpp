@@ -1,19 +1,23 @@
-// Child programs started for real with fork and execv: no shell, no search along PATH, each in
-// a process group of its own.
-#include "platform/child_process.h"
+// Child processes started with fork and execv: no shell, no search along PATH, each in a
+// process group of its own.
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
-#include "platform/run_time_stop.h"
+#include "platform/dos_errors.h"
+#include "platform/reader_end.h"
 
 namespace platform {
 
 namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether the directory part of `path` (everything before its last '/', or the current
 // directory when it has none) names an existing directory.
@@ -24,6 +28,17 @@ bool DirectoryPartExists(const std::string& path) {
     struct stat status {};
     return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
+
+}  // namespace
+
+int DosCodeOfStartError(int error, const std::string& path) {
+    // A missing program in a folder that is there is DOS's "file not found"; a missing folder on
+    // the way to it is "path not found".
+    if (error == ENOENT && !DirectoryPartExists(path)) return dos::pathNotFound;
+    return DosErrorForErrno(error);
+}
+
+namespace {
 
 // In the child between fork and exec: only async-signal-safe calls. The exec errno goes to
 // the parent through `errorPipe`, which closes by itself when the exec succeeds.
@@ -75,26 +90,16 @@ private:
 
 }  // namespace
 
-int DosCodeOfStartError(int error, const std::string& path) {
-    switch (error) {
-    case ENOENT: return DirectoryPartExists(path) ? dos::fileNotFound : dos::pathNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return dos::pathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY: return dos::accessDenied;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN: return dos::notEnoughMemory;
-    case EMFILE:
-    case ENFILE: return dos::tooManyOpenFiles;
-    case ENOEXEC:
-    case EINVAL:
-    case ELIBBAD: return dos::badFormat;
-    default: return dos::accessDenied;
+std::vector<std::string> SplitParameters(std::string_view parameters) {
+    std::vector<std::string> arguments;
+    std::size_t at = 0;
+    while (at < parameters.size()) {
+        while (at < parameters.size() && IsBlank(parameters[at])) ++at;
+        const std::size_t start = at;
+        while (at < parameters.size() && !IsBlank(parameters[at])) ++at;
+        if (at > start) arguments.emplace_back(parameters.substr(start, at - start));
     }
+    return arguments;
 }
 
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
@@ -138,7 +143,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     const int execError = ExecError(errorPipe[0]);
     close(errorPipe[0]);
     // The child's own exit status and any signal that ended it are not the reader's concern.
-    if (const int ending = job.Wait(child); ending != 0) throw TerminalGone{ending};
+    if (const int ending = job.Wait(child); ending != 0) throw ReaderEnd::Signal(ending);
     return execError;
 }
 
