@@ -10,7 +10,7 @@ packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-de
           # the sixteen-colour types the reader switches to, with the emulators' own names.
           ncurses-term
           # Archives and disk images: libarchive, and the tools for what it cannot read.
-          libarchive-dev unzip zip arj 7zip lhasa mtools
+          libarchive-dev libssl-dev unzip zip arj 7zip lhasa mtools
           # Export: the VGA font renderer, and the checks of the pages it writes.
           libansilove-dev tidy chromium)
 

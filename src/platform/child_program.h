@@ -7,37 +7,27 @@
 #include <vector>
 
 #include "platform/dos_emulator.h"
+#include "platform/process.h"
 #include "platform/services.h"
 
 namespace platform {
 
-// The parameter text split at blanks (and tabs) into its arguments, the way a command tail
-// is read: "/FAD" is one argument, an empty text or a blank one none.
-std::vector<std::string> SplitParameters(std::string_view parameters);
-
-enum class ChildOutput { shared, discarded };
-
-// Starts `program` (never searched for) with `arguments` after its name and waits for its
-// end. Its standard output and error are the reader's, or /dev/null when discarded. Returns 0
-// once it was started (its own end is not looked at), or the errno of the failed start.
-// While it runs, SIGINT and SIGQUIT are ignored by the reader (a Ctrl-C typed into the child
-// is the child's) and restored to their defaults in the child.
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output);
-
-// The DOS code for the errno of a start of `path` that failed.
-int DosCodeOfStartError(int error, const std::string& path);
-
 // Runs the child with the reader's environment and current directory and waits for its end:
-// a DOS program (see IsDosProgram) in the emulator, anything else directly.
+// a DOS program (see IsDosProgram) in the emulator, anything else directly. The path is a DOS
+// name, found as LocateFile finds it. Each runs as a job of its own (see StartAndWait) with the
+// signals of `start`, by default those in force when the runner is made.
 class PosixProgramRunner final : public ProgramRunner {
 public:
-    explicit PosixProgramRunner(Environment& environment) : emulator_(environment) {}
+    explicit PosixProgramRunner(Environment& environment, const StartSignals& start = StartSignals::Capture())
+        : start_(start), emulator_(environment, start) {}
+    // Throws ReaderEnd::Signal when a signal that ends the reader came while the child ran.
     int Run(std::string_view path, std::string_view parameters) override;
 
     // The emulator DOS programs run in, and its Problem() after a failed run.
     DosEmulator& Emulator() { return emulator_; }
 
 private:
+    StartSignals start_;
     DosEmulator emulator_;
 };
 

@@ -6,14 +6,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/vga_palette.h"
-
 namespace platform {
 
 namespace {
-
-// PC colour order (black, blue, green, cyan, red, magenta, brown, light grey) to the ANSI order.
-constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Emulators whose usual terminal types declare eight colours although they show sixteen.
 constexpr std::string_view sixteenColourEmulators[] = {"xterm", "mlterm", "screen", "tmux", "rxvt",
@@ -37,12 +32,19 @@ std::string BaseName(const std::string& term) {
 }
 
 bool ShowsDirectColour(const ColourFacts& facts) { return facts.directColour && facts.colours > 256; }
+
 // A direct-colour description sends every number from 8 up as an RGB value, never as a
 // palette entry.
 bool ShowsPalette256(const ColourFacts& facts) {
     return facts.colours >= 256 && facts.pairs > 128 && !facts.directColour;
 }
-bool ShowsSixteen(const ColourFacts& facts) { return facts.colours >= 16 && facts.pairs > 128 && !facts.directColour; }
+
+// The terminal's own colours as the description alone sends them.
+ColourMode ModeOf(const ColourFacts& facts) {
+    return ChooseColourMode(true, facts.directColour ? std::min(facts.colours, 8) : facts.colours, facts.pairs);
+}
+
+bool ShowsSixteen(const ColourFacts& facts) { return ModeOf(facts) == ColourMode::sixteen; }
 
 // The first of `types` whose description exists and passes `test`.
 std::optional<std::string> FirstWith(std::initializer_list<std::string> types, const DescriptionLookup& lookup,
@@ -53,14 +55,6 @@ std::optional<std::string> FirstWith(std::initializer_list<std::string> types, c
         if (facts && test(*facts)) return type;
     }
     return std::nullopt;
-}
-
-// The colours of the description alone, as a terminal with no more to say shows them.
-ColourScheme SchemeOf(const ColourFacts& facts) {
-    if (ShowsSixteen(facts)) return ColourScheme::Sixteen;
-    if (facts.colours >= 8 && facts.pairs > 64) return ColourScheme::EightBold;
-    if (facts.colours >= 8 && facts.pairs == 64) return ColourScheme::EightBoldZero;
-    return ColourScheme::Monochrome;
 }
 
 }  // namespace
@@ -76,8 +70,8 @@ ColourEnvironment ColourEnvironmentFrom(const std::function<const char*(const ch
 ColourChoice ChooseColours(const ColourEnvironment& environment, const DescriptionLookup& lookup) {
     const std::string& term = environment.term;
     const auto facts = lookup(term);
-    if (environment.noColor || !facts || facts->colours < 8) return {ColourScheme::Monochrome, term};
-    if (IsLinuxConsole(term)) return {SchemeOf(*facts), term};
+    if (environment.noColor || !facts || facts->colours < 8) return {ColourMode::monochrome, term};
+    if (IsLinuxConsole(term)) return {ModeOf(*facts), term};
 
     const std::string base = BaseName(term);
     const bool exactPalette = !EqualIgnoringCase(environment.palette, "terminal");
@@ -85,22 +79,22 @@ ColourChoice ChooseColours(const ColourEnvironment& environment, const Descripti
         EqualIgnoringCase(environment.colorTerm, "truecolor") || EqualIgnoringCase(environment.colorTerm, "24bit");
     const bool takesTrueColour = announcesTrueColour || facts->trueColourFlag;
     if (exactPalette) {
-        if (ShowsDirectColour(*facts)) return {ColourScheme::Exact, term};
+        if (ShowsDirectColour(*facts)) return {ColourMode::exact, term};
         if (takesTrueColour) {
             // kitty's type is "xterm-kitty"; its direct description is "kitty-direct".
             const std::string unprefixed = base.starts_with("xterm-") ? base.substr(6) + "-direct" : std::string();
             if (auto direct = FirstWith({base + "-direct", unprefixed}, lookup, ShowsDirectColour)) {
-                return {ColourScheme::Exact, *direct};
+                return {ColourMode::exact, *direct};
             }
         }
-        if (ShowsPalette256(*facts)) return {ColourScheme::Nearest256, term};
+        if (ShowsPalette256(*facts)) return {ColourMode::nearest256, term};
         if (takesTrueColour) {
             if (auto wide = FirstWith({base + "-256color"}, lookup, ShowsPalette256)) {
-                return {ColourScheme::Nearest256, *wide};
+                return {ColourMode::nearest256, *wide};
             }
         }
     }
-    if (ShowsSixteen(*facts)) return {ColourScheme::Sixteen, term};
+    if (ShowsSixteen(*facts)) return {ColourMode::sixteen, term};
 
     // Eight colours declared: an emulator that announces itself (COLORTERM) or is known to show
     // sixteen gets its bright colours from a description that can send them, not as bold.
@@ -108,38 +102,10 @@ ColourChoice ChooseColours(const ColourEnvironment& environment, const Descripti
                               std::end(sixteenColourEmulators);
     if (!environment.colorTerm.empty() || knownSixteen) {
         if (auto sixteen = FirstWith({base + "-16color", base + "-256color"}, lookup, ShowsSixteen)) {
-            return {ColourScheme::Sixteen, *sixteen};
+            return {ColourMode::sixteen, *sixteen};
         }
     }
-    return {SchemeOf(*facts), term};
-}
-
-std::array<int, 16> ColourNumbers(ColourScheme scheme) {
-    std::array<int, 16> numbers{};
-    for (int pc = 0; pc < 16; ++pc) {
-        const auto i = static_cast<std::size_t>(pc);
-        switch (scheme) {
-        case ColourScheme::Exact:
-            // Direct-colour descriptions send the numbers 0-7 as the terminal's eight ANSI colours,
-            // so black (0) would come out as the theme's black; one step of red is the nearest
-            // colour they send as RGB, and no eye tells it from black.
-            numbers[i] = vgaColours[i].Packed() < 8 ? 0x010000 : static_cast<int>(vgaColours[i].Packed());
-            break;
-        case ColourScheme::Nearest256:
-            numbers[i] = VgaInPalette256()[i];
-            break;
-        case ColourScheme::Sixteen:
-            numbers[i] = ansiOfPc[pc & 7] + (pc & 8);
-            break;
-        case ColourScheme::EightBold:
-        case ColourScheme::EightBoldZero:
-            numbers[i] = ansiOfPc[pc & 7];
-            break;
-        case ColourScheme::Monochrome:
-            break;
-        }
-    }
-    return numbers;
+    return {ModeOf(*facts), term};
 }
 
 }  // namespace platform

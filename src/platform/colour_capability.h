@@ -2,23 +2,13 @@
 // (terminfo) alone, so the rules can be tested without a terminal.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-namespace platform {
+#include "platform/attribute_look.h"
 
-// How the sixteen PC colours reach the terminal.
-enum class ColourScheme {
-    Exact,          // direct colour: the VGA values themselves
-    Nearest256,     // the nearest entries 16-255 of a 256-colour palette
-    Sixteen,        // the terminal's own colours 0-15 (its theme)
-    EightBold,      // the terminal's colours 0-7, bright foregrounds bold
-    EightBoldZero,  // as EightBold with only 64 pairs: light grey on black is the default pair
-    Monochrome,     // no colours: mode 7's underline, intense, reverse, invisible
-};
+namespace platform {
 
 // What a terminal description says about colours.
 struct ColourFacts {
@@ -47,7 +37,7 @@ struct ColourEnvironment {
 ColourEnvironment ColourEnvironmentFrom(const std::function<const char*(const char*)>& get);
 
 struct ColourChoice {
-    ColourScheme scheme = ColourScheme::Monochrome;
+    ColourMode mode = ColourMode::monochrome;
     // The description to run the terminal with: TERM itself, or a richer description of the
     // same emulator ("xterm-direct" for "xterm-256color") when the environment vouches that the
     // emulator shows more than TERM's description can send.
@@ -56,10 +46,5 @@ struct ColourChoice {
 };
 
 ColourChoice ChooseColours(const ColourEnvironment& environment, const DescriptionLookup& lookup);
-
-// The colour number each PC colour (0-15) is sent as in `scheme`: 0xRRGGBB for Exact, a palette
-// index for the others (0-7 only for the eight-colour schemes, where bit 3 is bold instead).
-// Monochrome has none and gives zeros.
-std::array<int, 16> ColourNumbers(ColourScheme scheme);
 
 }  // namespace platform

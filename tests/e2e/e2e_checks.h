@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/colour_capability.h"
+#include "platform/attribute_look.h"
 
 namespace e2e {
 
@@ -80,10 +80,10 @@ inline std::string CellProblem(Colours colours, bool canBlink, std::string_view 
         case Colours::Exact:
         case Colours::Nearest256: {
             const bool exact = colours == Colours::Exact;
-            const auto numbers = platform::ColourNumbers(exact ? platform::ColourScheme::Exact
-                                                               : platform::ColourScheme::Nearest256);
-            const int wantedFg = numbers[static_cast<std::size_t>(attribute & 0x0F)];
-            const int wantedBg = numbers[static_cast<std::size_t>(bg)];
+            const platform::Palette palette =
+                platform::PaletteOf(exact ? platform::ColourMode::exact : platform::ColourMode::nearest256);
+            const int wantedFg = palette.colour[static_cast<std::size_t>(attribute & 0x0F)];
+            const int wantedBg = palette.colour[static_cast<std::size_t>(bg)];
             expect("glyph", cell.glyph, wantedGlyph);
             if (exact) {
                 expect("fg rgb", static_cast<int>(cell.foregroundRgb), wantedFg);

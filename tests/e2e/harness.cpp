@@ -20,9 +20,8 @@
 
 #include <vterm.h>
 
-#include "platform/colour_capability.h"
+#include "platform/attribute_look.h"
 #include "platform/cp437.h"
-#include "platform/vga_palette.h"
 
 extern char** environ;
 
@@ -582,12 +581,12 @@ namespace {
 // VGA colour, or a VGA colour sent as direct colour; nothing for any other.
 std::optional<int> PcColourOf(int index, std::uint32_t rgb) {
     if (index >= 0 && index <= 15) return pcOfAnsi[index % 8] | (index & 8);
-    const auto& nearest = platform::VgaInPalette256();
-    const auto exact = platform::ColourNumbers(platform::ColourScheme::Exact);
+    const platform::Palette nearest = platform::PaletteOf(platform::ColourMode::nearest256);
+    const platform::Palette exact = platform::PaletteOf(platform::ColourMode::exact);
     for (int pc = 0; pc < 16; ++pc) {
         const auto i = static_cast<std::size_t>(pc);
-        if (index >= 16 && index == nearest[i]) return pc;
-        if (index == rgbColour && static_cast<int>(rgb) == exact[i]) return pc;
+        if (index >= 16 && index == nearest.colour[i]) return pc;
+        if (index == rgbColour && static_cast<int>(rgb) == exact.colour[i]) return pc;
     }
     return std::nullopt;
 }
