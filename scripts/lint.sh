@@ -13,9 +13,9 @@ echo "== layout (clang-format; make format puts it right)"
 clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== clang-tidy"
-# Every source file of src/ in the build's compile commands; the generated ones are in the
-# build directory and left out.
-run-clang-tidy -p "$build" -j "$jobs" -quiet "^$root/src/" > "$build/clang-tidy.log" 2>&1 || {
+# Every source file of src/ in the build's compile commands (the generated ones are in the
+# build directory and left out). The compiler's warnings are the build's to report.
+run-clang-tidy -p "$build" -j "$jobs" -quiet -extra-arg=-Wno-error "^$root/src/" > "$build/clang-tidy.log" 2>&1 || {
   sed "s/\x1b\[[0-9;]*m//g" "$build/clang-tidy.log" | grep -E "warning:|error:" | sort -u >&2
   echo "clang-tidy found the above; the whole report is $build/clang-tidy.log" >&2
   exit 1
