@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -79,7 +80,8 @@ private:
 
 // In the child between fork and exec: only async-signal-safe calls. The exec errno goes to
 // the parent through `errorPipe`, which closes by itself when the exec succeeds.
-[[noreturn]] void StartChild(const char* path, char* const* argv, int errorPipe, int quietOutput) {
+[[noreturn]] void StartChild(const char* path, char* const* argv, char* const* envp, int errorPipe, int quietOutput,
+                             ChildOutput output) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -89,16 +91,29 @@ private:
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (quietOutput >= 0) {
-        dup2(quietOutput, STDOUT_FILENO);
+        if (output == ChildOutput::discarded) dup2(quietOutput, STDOUT_FILENO);
         dup2(quietOutput, STDERR_FILENO);
     }
-    execv(path, argv);
+    execve(path, argv, envp);
     const int error = errno;
     ssize_t written;
     do {
         written = write(errorPipe, &error, sizeof error);
     } while (written < 0 && errno == EINTR);
     _exit(127);
+}
+
+// The reader's environment with `settings` ("NAME=value") in place of those of the same names.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settings) {
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = nameOf(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) { return nameOf(s) == name; });
+        if (!replaced) entries.emplace_back(*entry);
+    }
+    entries.insert(entries.end(), settings.begin(), settings.end());
+    return entries;
 }
 
 }  // namespace
@@ -115,7 +130,8 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
     return arguments;
 }
 
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output) {
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
+                 const std::vector<std::string>& settings) {
     // Everything the child needs is made before the fork: it may not allocate.
     std::vector<std::string> owned = arguments;
     std::vector<char*> argv;
@@ -123,9 +139,14 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& argument : owned) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(settings);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     int quietOutput = -1;
-    if (output == ChildOutput::discarded) {
+    if (output != ChildOutput::shared) {
         quietOutput = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quietOutput < 0) return errno;
     }
@@ -145,7 +166,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
         if (quietOutput >= 0) close(quietOutput);
         return error;
     }
-    if (child == 0) StartChild(program.c_str(), argv.data(), errorPipe[1], quietOutput);
+    if (child == 0) StartChild(program.c_str(), argv.data(), envp.data(), errorPipe[1], quietOutput, output);
 
     close(errorPipe[1]);
     if (quietOutput >= 0) close(quietOutput);

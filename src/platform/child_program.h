@@ -15,14 +15,17 @@ namespace platform {
 // is read: "/FAD" is one argument, an empty text or a blank one none.
 std::vector<std::string> SplitParameters(std::string_view parameters);
 
-enum class ChildOutput { shared, discarded };
+// Where a child's standard output and error go: the reader's, both to /dev/null, or only its
+// errors to /dev/null.
+enum class ChildOutput { shared, discarded, errorsDiscarded };
 
 // Starts `program` (never searched for) with `arguments` after its name and waits for its
-// end. Its standard output and error are the reader's, or /dev/null when discarded. Returns 0
-// once it was started (its own end is not looked at), or the errno of the failed start.
-// While it runs, SIGINT and SIGQUIT are ignored by the reader (a Ctrl-C typed into the child
-// is the child's) and restored to their defaults in the child.
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output);
+// end. Its environment is the reader's with each "NAME=value" of `settings` set in place of
+// any of the same name. Returns 0 once it was started (its own end is not looked at), or the
+// errno of the failed start. While it runs, SIGINT and SIGQUIT are ignored by the reader (a
+// Ctrl-C typed into the child is the child's) and restored to their defaults in the child.
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
+                 const std::vector<std::string>& settings = {});
 
 // The DOS code for the errno of a start of `path` that failed.
 int DosCodeOfStartError(int error, const std::string& path);
