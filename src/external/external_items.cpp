@@ -1,14 +1,12 @@
 // Pictures, programs and batch files: the loading screen, the child run, the rebuilt main screen.
 #include "external/external_items.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "catalogue/catalogue_readers.h"
-#include "control/fatal_error.h"
-#include "platform/dos_emulator.h"
+#include "core/fatal_error.h"
+#include "platform/dos_names.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
 
@@ -17,9 +15,6 @@ namespace external {
 namespace {
 
 constexpr std::string_view batchExtension = ".BAT";
-// The command interpreter's parameter text holds at most this many characters; the prefix
-// and a file name of at most 66 characters always fit whole.
-constexpr std::size_t interpreterParametersLength = 70;
 constexpr std::int16_t lineCountAfterPicture = 1;
 constexpr std::int16_t lineCountAfterProgram = 0;
 
@@ -28,15 +23,15 @@ constexpr std::int16_t lineCountAfterProgram = 0;
 // article loaded, an empty store and `lineCountAfter` as its line count. lineCursor keeps the
 // loading screen's 24.
 template <typename Start>
-void RunEntry(control::Reader& r, std::int16_t lineCountAfter, Start&& start) {
+void RunEntry(core::Reader& r, std::int16_t lineCountAfter, Start&& start) {
     viewer::ShowLoadingScreen(r);
     catalogue::FindArticleFile(r);
     start();
-    if (r.platform.lastRunError != 0) control::ShowRunError(r);
+    if (r.platform.lastRunError != 0) core::ShowRunError(r);
     r.state.loadedArticle = 0;
     viewer::ClearTextLines(r);
     r.state.lineCount = lineCountAfter;
-    control::HideCursor(r);
+    core::HideCursor(r);
     screen::DrawMainScreen(r);
     screen::ShowArticleInfo(r);
 }
@@ -45,18 +40,20 @@ void RunEntry(control::Reader& r, std::int16_t lineCountAfter, Start&& start) {
 
 bool IsBatchFile(std::string_view fileName) { return platform::HasExtension(fileName, batchExtension); }
 
-void ShowPicture(control::Reader& r) {
+void ShowPicture(core::Reader& r) {
     RunEntry(r, lineCountAfterPicture,
              [&] { r.platform.RunProgram(r.state.articleFileName, pictureParameters); });
 }
 
-void RunExternal(control::Reader& r) {
+void RunExternal(core::Reader& r) {
     RunEntry(r, lineCountAfterProgram, [&] {
         const std::string& fileName = r.state.articleFileName;
         if (IsBatchFile(fileName)) {
+            // The interpreter gets the batch file's name as it is found on disk. A catalogue's
+            // name (at most 66 characters) always fits the 70 characters of DOS's parameter text
+            // after the prefix; found in UTF-8 it may take more bytes, and is still passed whole.
             std::string parameters(commandInterpreterPrefix);
-            parameters += fileName;
-            parameters.resize(std::min(parameters.size(), interpreterParametersLength));
+            parameters += r.platform.Files().Locate(fileName);
             r.platform.RunProgram(r.platform.GetEnvironment(commandInterpreterVariable), parameters);
         } else {
             r.platform.RunProgram(fileName, {});

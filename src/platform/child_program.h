@@ -7,31 +7,14 @@
 #include <vector>
 
 #include "platform/dos_emulator.h"
+#include "platform/process.h"
 #include "platform/services.h"
 
 namespace platform {
 
-// The parameter text split at blanks (and tabs) into its arguments, the way a command tail
-// is read: "/FAD" is one argument, an empty text or a blank one none.
-std::vector<std::string> SplitParameters(std::string_view parameters);
-
-// Where a child's standard output and error go: the reader's, both to /dev/null, or only its
-// errors to /dev/null.
-enum class ChildOutput { shared, discarded, errorsDiscarded };
-
-// Starts `program` (never searched for) with `arguments` after its name and waits for its
-// end. Its environment is the reader's with each "NAME=value" of `settings` set in place of
-// any of the same name. Returns 0 once it was started (its own end is not looked at), or the
-// errno of the failed start. While it runs, SIGINT and SIGQUIT are ignored by the reader (a
-// Ctrl-C typed into the child is the child's) and restored to their defaults in the child.
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
-                 const std::vector<std::string>& settings = {});
-
-// The DOS code for the errno of a start of `path` that failed.
-int DosCodeOfStartError(int error, const std::string& path);
-
 // Runs the child with the reader's environment and current directory and waits for its end:
-// a DOS program (see IsDosProgram) in the emulator, anything else directly.
+// a DOS program (see IsDosProgram) in the emulator, anything else directly. The path is a DOS
+// name, found as LocateFile finds it.
 class PosixProgramRunner final : public ProgramRunner {
 public:
     explicit PosixProgramRunner(Environment& environment) : emulator_(environment) {}

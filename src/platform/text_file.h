@@ -11,7 +11,7 @@
 namespace platform {
 
 // Reading: bytes come as they are; Ctrl-Z (26) marks the end of the file. A failing open or
-// read raises the run-time stop (RunTimeStop) with the DOS error number and the file's name.
+// read ends the reader with a run-time error (ReaderEnd) with the DOS error number and the file's name.
 class TextFile {
 public:
     static constexpr std::uint8_t ctrlZ = 26;
@@ -57,8 +57,8 @@ private:
     bool endReached_ = false;
 };
 
-// Writes `contents` as the whole of file `name` without ever leaving a partial or damaged file
-// under that name: the bytes go to a new file beside it, which replaces `name` only once it is
+// Writes `contents` as the whole of file `name` (a DOS name, found as FileSystem::Locate finds it)
+// without ever leaving a partial or damaged file under that name: the bytes go to a new file beside it, which replaces `name` only once it is
 // complete and on disk. On any failure the old file stays as it was, the new one is removed,
 // and the result is false.
 bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents);

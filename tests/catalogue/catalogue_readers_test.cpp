@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "control/fatal_error.h"
-#include "platform/run_time_stop.h"
+#include "core/fatal_error.h"
+#include "platform/reader_end.h"
 #include "support/fakes.h"
 
 namespace {
 
-using control::FatalError;
+using core::FatalError;
 using testing_support::CrLfLines;
 using testing_support::Ending;
 using testing_support::RunUntilEnd;
@@ -51,7 +51,7 @@ struct Issue {
         t.files.files["LUMORA.CFG"] = bytes;
         t.files.files["LOADING.NOW"] = "";
         for (const Entry& e : entries) {
-            if (!e.file.empty()) t.files.files[e.file.substr(0, control::fileNameLength)] = "";
+            if (!e.file.empty()) t.files.files[e.file.substr(0, core::fileNameLength)] = "";
         }
     }
     void Install(TestReader& t) const { Install(t, Bytes()); }
@@ -184,12 +184,39 @@ TEST(FileExists, OnTheRealFileSystemTakesReadOnlyFilesAndRefusesDirectories) {
     testing_support::FakeEnvironment environment;
     platform::PosixFileSystem files;
     platform::Platform p(keyboard, display, clock, runner, environment, files);
-    control::Reader r(p);
+    core::Reader r(p);
     EXPECT_TRUE(catalogue::FileExists(r, readOnly));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "SUB").string()));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "NONE.TXT").string()));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "NONE" / "A.TXT").string()));
     std::filesystem::remove_all(dir);
+}
+
+TEST(CatalogueReaders, TakeAnIssueWhoseNamesAreInOtherLetterCases) {
+    Issue issue;
+    issue.entries = {{"Ett", "a.txt", "1", "0"}, {"Tv\x86", "TEXTER\\Art1.txt", "2", "1"}, {"Tre", "Bild\x99.prg", "1", "2"}};
+    TestReader t;
+    t.files.files["lumora.cfg"] = issue.Bytes();
+    t.files.files["loading.now"] = "";
+    t.files.files["A.TXT"] = "";
+    t.files.files["texter/ART1.TXT"] = "";
+    t.files.files["BILD\xC3\x96.PRG"] = "";  // UTF-8, as an unpacker writes it
+
+    EXPECT_EQ(RunUntilEnd([&] {
+                  catalogue::CheckFiles(t.reader);
+                  catalogue::LoadCatalogue(t.reader);
+              }).how,
+              How::Returned);
+    EXPECT_EQ(t.state().articleCount, 3);
+    // The entry's name stays as the catalogue spells it; only opening finds the file.
+    t.state().currentArticle = 2;
+    catalogue::FindArticleFile(t.reader);
+    EXPECT_EQ(t.state().articleFileName, "TEXTER\\Art1.txt");
+
+    // One letter more or less is a file that is really missing: the same fatal screen as ever.
+    t.files.files.erase("BILD\xC3\x96.PRG");
+    t.files.files["BILD\xC3\x96.PR"] = "";
+    ExpectFatalScreen(t, RunUntilEnd([&] { catalogue::CheckFiles(t.reader); }), FatalError::FilesMissing);
 }
 
 TEST(CatalogueReaders, EndOnTheFatalScreenOfEachFault) {
@@ -204,6 +231,8 @@ TEST(CatalogueReaders, EndOnTheFatalScreenOfEachFault) {
     };
     const Case cases[] = {
         {"no catalogue", Reader::Check, std::nullopt, FatalError::CatalogueUnreadable},
+        {"only a near spelling of the catalogue", Reader::Check, std::nullopt, FatalError::CatalogueUnreadable,
+         [](TestReader& t) { t.files.files["lumora.cf"] = "T\r\n[END]\r\n"; }},
         {"a catalogue that cannot be opened", Reader::Check, good, FatalError::CatalogueUnreadable,
          [](TestReader& t) { t.files.unreadable["LUMORA.CFG"] = platform::dos::accessDenied; }},
         {"no loading screen", Reader::Check, good, FatalError::LoadingScreenMissing,
@@ -301,7 +330,7 @@ TEST(LoadCatalogue, FillsTheTablesAndLeavesTheSelectionAtTheFirstEntry) {
     EXPECT_EQ(s.articleTitle[1], "Ett");
     EXPECT_EQ(s.articleTitle[2], "Tv\x86");
     EXPECT_EQ(s.articleAuthor[2], 2);
-    EXPECT_EQ(s.articleKind[2], control::PlainText);
+    EXPECT_EQ(s.articleKind[2], core::PlainText);
     EXPECT_EQ(s.currentArticle, 1);
     EXPECT_EQ(s.loadedArticle, 0);
     EXPECT_EQ(s.textColour, 15);

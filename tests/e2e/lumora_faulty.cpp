@@ -8,7 +8,7 @@
 
 #include "app/run_reader.h"
 #include "platform/file_system.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ public:
         }
     }
 
+    std::string Locate(std::string_view name) override { return real_.Locate(name); }
     int OpenRead(const std::string& name, int& handle) override {
         const int error = real_.OpenRead(name, handle);
         if (error == 0) open_[handle] = {name, 0};
