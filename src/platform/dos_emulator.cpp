@@ -27,6 +27,13 @@ constexpr std::string_view jobName = "JOB";
 constexpr std::string_view resultName = "RESULT";
 constexpr std::string_view configurationName = "dosbox.conf";
 constexpr std::string_view terminalScreenName = "terminal_screen.so";
+constexpr std::string_view shellMessagesName = "shell.lng";
+// The emulator's shell greets with a box of its own before the program starts; on the terminal
+// it would stand there as coloured characters until the program draws. These messages of its
+// language file are empty.
+constexpr std::string_view quietShellMessages = ":SHELL_STARTUP_BEGIN\n\n.\n:SHELL_STARTUP_CGA\n\n.\n"
+                                                ":SHELL_STARTUP_HERC\n\n.\n:SHELL_STARTUP_DEBUG\n\n.\n"
+                                                ":SHELL_STARTUP_END\n\n.\n";
 // The loader's result while the program runs; left behind when the emulator was closed then.
 constexpr std::uint16_t stillRunning = 0xFFFF;
 
@@ -150,7 +157,8 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
            "mapperfile=" + folder + "/mapper.map\n" +
            terminal +
            "[dosbox]\n"
-           "captures=" + folder + "/capture\n"
+           "captures=" + folder + "/capture\n" +
+           (video == DosVideo::terminal ? "language=" + folder + "/" + std::string(shellMessagesName) + "\n" : "") +
            "[autoexec]\n"
            "@ECHO OFF\n"
            "MOUNT C . > NUL\n"
@@ -227,7 +235,8 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     const std::string configuration = work.File(configurationName);
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) || !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
-        (onTerminal && !WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()))) {
+        (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
+                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages)))) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 

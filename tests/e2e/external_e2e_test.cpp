@@ -565,9 +565,10 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
     struct Case {
         int number;
         std::string kind;
-        std::string key;
+        std::string typed;
+        std::string key;  // what the DOS program got: the key once, a capital letter's key
     };
-    const Case cases[] = {{2, "Bild", "k"}, {3, "Extern", "p"}, {4, "Extern", "b"}};
+    const Case cases[] = {{2, "Bild", "k", "k"}, {3, "Extern", "P", "p"}, {4, "Extern", " ", " "}};
     for (const Case& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.number));
         Select(s, "Right", c.number);
@@ -580,7 +581,7 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
         EXPECT_FALSE(folder.Has("KEY.TXT"));
 
         // The key typed on the terminal is the DOS program's; it ends, and the reader is back.
-        s.Type(c.key);
+        s.Type(c.typed);
         EXPECT_TRUE(s.WaitFor([&] { return folder.Has("KEY.TXT") && MainScreenAfterRunProblems(s, c.number, c.kind).empty(); },
                               e2e::milliseconds{30000}))
             << MainScreenAfterRunProblems(s, c.number, c.kind) << "\n" << s.Dump();

@@ -58,7 +58,7 @@ protected:
                              "cp \"$work/JOB\" \"$work/dosbox.conf\" \"$work/START.COM\" " + kept + "/\n"
                              "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"CACA_DRIVER=$CACA_DRIVER\" "
                              "\"LD_PRELOAD=$LD_PRELOAD\" > " + kept + "/env\n"
-                             "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" " + kept + "/; fi\n"
+                             "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" \"$work/shell.lng\" " + kept + "/; fi\n"
                              "echo emulator-says-hello; echo emulator-complains >&2\n";
         if (!result.empty()) script += "printf '" + result + "' > \"$work/RESULT\"\n";
         Write("bin/dosbox", script);
@@ -272,6 +272,10 @@ TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff
                                 "[midi]\nmpu401=none\nmididevice=none\n"}) {
         EXPECT_NE(configuration.find(setting), std::string::npos) << setting << " not in:\n" << configuration;
     }
+    // The shell's greeting box is left out: its language file empties it.
+    EXPECT_NE(configuration.find("[dosbox]\ncaptures=" + work + "/capture\nlanguage=" + work + "/shell.lng\n"), std::string::npos)
+        << configuration;
+    EXPECT_EQ(Kept("shell.lng").rfind(":SHELL_STARTUP_BEGIN\n\n.\n", 0), 0u) << Kept("shell.lng");
     EXPECT_FALSE(fs::exists(work));
 }
 
