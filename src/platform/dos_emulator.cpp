@@ -243,9 +243,9 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     // Its messages are not the reader's: they would land on the loading screen. On the
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
-    const int error = onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded,
+    const int error = onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
                                                 TerminalVideoSettings(environment_, work.File(terminalScreenName)))
-                                 : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded);
+                                 : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/job_control.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -66,7 +67,9 @@ std::string_view DosTerminalScreenImage();
 
 class DosEmulator {
 public:
-    explicit DosEmulator(Environment& environment) : environment_(environment) {}
+    // The emulator runs with the signals of `start` (see StartAndWait).
+    explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture())
+        : environment_(environment), start_(start) {}
 
     // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
     // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
@@ -86,6 +89,7 @@ private:
     int CheckScreen(DosVideo video);
 
     Environment& environment_;
+    StartSignals start_;
     std::string problem_;
 };
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/job_control.h"
+
 namespace platform {
 
 // The parameter text split at blanks (and tabs) into its arguments, the way a command tail
@@ -16,13 +18,15 @@ std::vector<std::string> SplitParameters(std::string_view parameters);
 // errors to /dev/null.
 enum class ChildOutput { shared, discarded, errorsDiscarded };
 
-// Starts `program` (never searched for) with `arguments` after its name and waits for its
-// end. Its environment is the reader's with each "NAME=value" of `settings` set in place of
-// any of the same name. Returns 0 once it was started (its own end is not looked at), or the
-// errno of the failed start. While it runs, SIGINT and SIGQUIT are ignored by the reader (a
-// Ctrl-C typed into the child is the child's) and restored to their defaults in the child.
+// Starts `program` (never searched for) with `arguments` after its name, as a job of its own
+// (see Job), and waits for its end. Its standard output and error go as `output` says; its
+// signals are those of `start`; its environment is the reader's with each "NAME=value" of
+// `settings` in place of any of the same name. Returns 0 once it was started (its own end is
+// not looked at), or the errno of the failed start. Throws ReaderEnd::Signal when a signal
+// that ends the reader came while the child ran: the child's group has been ended by then, and
+// the terminal's foreground is the reader's again.
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
-                 const std::vector<std::string>& settings = {});
+                 const StartSignals& start, const std::vector<std::string>& settings = {});
 
 // The DOS code for the errno of a start of `path` that failed.
 int DosCodeOfStartError(int error, const std::string& path);
