@@ -1,17 +1,129 @@
-// `lumora` itself: with no argument the reader over the current directory.
+// `lumora` itself: with no argument the reader over the current directory, with PATH over the
+// issue there (a folder, or an archive or disk image unpacked for the run).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "platform/file_system.h"
+#include "source/issue_source.h"
 
 namespace app {
 
-int ReaderCommand(const std::vector<std::string>& arguments) {
-    if (!arguments.empty()) {
-        std::fprintf(stderr, "lumora: this reader takes no arguments\n");
-        return 2;
+namespace {
+
+constexpr int badInputExitCode = 1;
+constexpr int usageExitCode = 2;
+
+constexpr const char* helpText =
+    "Usage: lumora [PATH]\n"
+    "       lumora check [PATH] [OPTIONS]\n"
+    "       lumora export [PATH] [OPTIONS]\n"
+    "Reads one issue of a disk magazine full screen in the terminal.\n"
+    "\n"
+    "PATH is the issue's folder (the current folder when none is given), or an\n"
+    "archive (ZIP, LHA/LZH, ARJ, 7z, CAB, ISO, tar) or a disk image (FAT12/FAT16)\n"
+    "that holds it. An archive or image is unpacked into a private folder that is\n"
+    "removed when the reader ends; the archive itself is never written to.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 after the reader ended in order, 1 when PATH cannot be read,\n"
+    "2 for a wrong command line; otherwise the error number of a run-time stop.\n"
+    "See lumora(1) for more.\n";
+
+// What the command line asks for.
+struct Request {
+    enum class Action { read, help, version } action = Action::read;
+    std::optional<std::string> path;
+};
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "lumora: %s\nTry 'lumora --help' for more information.\n", problem.c_str());
+    return usageExitCode;
+}
+
+// Reads the arguments; on a wrong command line returns nothing with `problem` set.
+std::optional<Request> ParseArguments(const std::vector<std::string>& arguments, std::string& problem) {
+    Request request;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == "--help") {
+            request.action = Request::Action::help;
+        } else if (!optionsEnded && argument == "--version") {
+            if (request.action != Request::Action::help) request.action = Request::Action::version;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            problem = "unknown option '" + argument + "'";
+            return std::nullopt;
+        } else if (request.path) {
+            problem = "more than one PATH: '" + *request.path + "' and '" + argument + "'";
+            return std::nullopt;
+        } else {
+            request.path = argument;
+        }
     }
+    return request;
+}
+
+// One line on the terminal that is written over as an unpack goes on, and wiped at its end.
+class ProgressLine {
+public:
+    void Show(std::string_view line) {
+        std::string text = "\r" + std::string(line);
+        if (line.size() < shownWidth_) text += std::string(shownWidth_ - line.size(), ' ') + "\r" + std::string(line);
+        shownWidth_ = line.size();
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    std::size_t shownWidth_ = 0;
+};
+
+int ReadIssueAt(const std::string& path) {
+    source::OpenOptions options;
+    ProgressLine progressLine;
+    if (isatty(STDERR_FILENO)) options.progress = [&progressLine](std::string_view line) { progressLine.Show(line); };
+    std::string error;
+    std::unique_ptr<source::IssueSource> issue = source::OpenIssue(path, error, options);
+    if (!issue) {
+        std::fprintf(stderr, "lumora: %s\n", error.c_str());
+        return badInputExitCode;
+    }
+    // The reader names every file relative to the current directory, which is also the
+    // emulator's drive C:.
+    if (::chdir(issue->Folder().c_str()) != 0) {
+        std::fprintf(stderr, "lumora: %s: %s\n", path.c_str(), std::strerror(errno));
+        return badInputExitCode;
+    }
+    issue->RestoreSavedColours();
+    platform::PosixFileSystem files;
+    const int exitCode = RunReader(files, [&issue] { issue->Remove(); });
+    if (!issue->KeepChangedColours(error)) std::fprintf(stderr, "lumora: %s\n", error.c_str());
+    return exitCode;
+}
+
+}  // namespace
+
+int ReaderCommand(const std::vector<std::string>& arguments) {
+    std::string problem;
+    const std::optional<Request> request = ParseArguments(arguments, problem);
+    if (!request) return UsageError(problem);
+    switch (request->action) {
+    case Request::Action::help: std::fputs(helpText, stdout); return 0;
+    case Request::Action::version: std::printf("lumora %s\n", LUMORA_VERSION); return 0;
+    case Request::Action::read: break;
+    }
+    if (request->path) return ReadIssueAt(*request->path);
     platform::PosixFileSystem files;
     return RunReader(files);
 }

@@ -42,7 +42,7 @@ int ReportRunTimeStop(const platform::RunTimeStop& stop) {
 
 }  // namespace
 
-int RunReader(platform::FileSystem& files) {
+int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return RefuseToStart("standard input and output must be a terminal");
     }
@@ -71,6 +71,7 @@ int RunReader(platform::FileSystem& files) {
     } catch (const platform::TerminalGone& gone) {
         // Ends by the same signal, so the parent sees how the reader was stopped.
         terminal->Finish(platform.screen, false);
+        if (beforeSignalEnd) beforeSignalEnd();
         std::signal(gone.signal, SIG_DFL);
         std::raise(gone.signal);
         return 128 + gone.signal;
