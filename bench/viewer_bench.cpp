@@ -16,14 +16,14 @@ namespace {
 void LoadWorstArticle(testing_support::TestReader& t) {
     auto& s = t.reader.state;
     viewer::ClearTextLines(t.reader);
-    for (int k = 1; k <= control::maxTextLines; ++k) {
+    for (int k = 1; k <= core::maxTextLines; ++k) {
         std::string line(80, static_cast<char>('a' + k % 26));
         if (k == 1) line.replace(0, 4, "^030");
         s.textLines[static_cast<std::size_t>(k)] = line;
     }
-    s.lineCount = control::maxTextLines;
+    s.lineCount = core::maxTextLines;
     s.articleCount = 1;
-    s.articleKind[1] = control::MarkedText;
+    s.articleKind[1] = core::MarkedText;
     s.currentArticle = 1;
     s.loadedArticle = 1;
     s.textColour = 15;
@@ -44,7 +44,7 @@ void BM_FindColourInForceFromTheEnd(benchmark::State& state) {
     testing_support::TestReader t;
     LoadWorstArticle(t);
     for (auto _ : state) {
-        viewer::FindColourInForce(t.reader, control::maxTextLines);
+        viewer::FindColourInForce(t.reader, core::maxTextLines);
         benchmark::DoNotOptimize(t.reader.state.textColour);
     }
 }
@@ -79,7 +79,7 @@ BENCHMARK(BM_ScrollAtTheEnd);
 void BM_LoadTextFile500x80(benchmark::State& state) {
     testing_support::TestReader t;
     std::vector<std::string> lines;
-    for (int k = 1; k <= control::maxTextLines; ++k) lines.emplace_back(80, static_cast<char>('a' + k % 26));
+    for (int k = 1; k <= core::maxTextLines; ++k) lines.emplace_back(80, static_cast<char>('a' + k % 26));
     t.files.files["LANG.TXT"] = testing_support::CrLfLines(lines);
     t.reader.state.articleFileName = "LANG.TXT";
     for (auto _ : state) {

@@ -6,7 +6,8 @@
 #include "platform/child_program.h"
 #include "platform/cp437.h"
 #include "platform/dos_emulator.h"
-#include "platform/run_time_stop.h"
+#include "platform/dos_names.h"
+#include "platform/dos_errors.h"
 
 namespace demo {
 

@@ -92,19 +92,19 @@ std::vector<std::string> CheckedLines(const std::string& name, const std::string
 
 TEST_F(DemoIssue, CatalogueLoadsWithOneEntryOfEveryKind) {
     ASSERT_TRUE(Load());
-    const control::State& s = t.state();
+    const core::State& s = t.state();
     EXPECT_EQ(s.authorCount, 4);
     std::set<std::int16_t> kinds;
     for (std::int16_t n = 1; n <= s.articleCount; ++n) kinds.insert(s.articleKind[static_cast<std::size_t>(n)]);
-    EXPECT_EQ(kinds, (std::set<std::int16_t>{control::MarkedText, control::PlainText, control::Picture, control::External}));
+    EXPECT_EQ(kinds, (std::set<std::int16_t>{core::MarkedText, core::PlainText, core::Picture, core::External}));
     // The first entry opens at start: it is a text, so the reader starts on a page of it.
-    EXPECT_EQ(s.articleKind[1], control::MarkedText);
+    EXPECT_EQ(s.articleKind[1], core::MarkedText);
     bool batchEntry = false;
     for (std::int16_t n = 1; n <= s.articleCount; ++n) {
         const std::string name = FileOf(n);
         SCOPED_TRACE(name);
         if (demo::IsBatchFileName(name)) batchEntry = true;
-        if (s.articleKind[static_cast<std::size_t>(n)] >= control::Picture) continue;
+        if (s.articleKind[static_cast<std::size_t>(n)] >= core::Picture) continue;
         EXPECT_EQ(builtPrograms.count(name), 0u);
     }
     EXPECT_TRUE(batchEntry);
@@ -112,16 +112,16 @@ TEST_F(DemoIssue, CatalogueLoadsWithOneEntryOfEveryKind) {
 
 TEST_F(DemoIssue, TextsKeepToTheLineRules) {
     ASSERT_TRUE(Load());
-    const control::State& s = t.state();
+    const core::State& s = t.state();
     CheckedLines("LUMORA.CFG", t.files.files["LUMORA.CFG"], false);
     const auto loading = CheckedLines("LOADING.NOW", t.files.files["LOADING.NOW"], true);
     EXPECT_EQ(loading.size(), 24u);
     std::size_t longest = 0;
     for (std::int16_t n = 1; n <= s.articleCount; ++n) {
         const auto kind = s.articleKind[static_cast<std::size_t>(n)];
-        if (kind != control::MarkedText && kind != control::PlainText) continue;
+        if (kind != core::MarkedText && kind != core::PlainText) continue;
         const std::string name = FileOf(n);
-        const auto lines = CheckedLines(name, t.files.files[name], kind == control::MarkedText);
+        const auto lines = CheckedLines(name, t.files.files[name], kind == core::MarkedText);
         EXPECT_LE(lines.size(), 500u) << name;
         longest = std::max(longest, lines.size());
     }

@@ -11,8 +11,9 @@
 
 #include "platform/child_program.h"
 #include "platform/dos_emulator.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
-#include "platform/run_time_stop.h"
+#include "platform/dos_errors.h"
 #include "platform/system_services.h"
 
 namespace {

@@ -1,20 +1,21 @@
-// Runs a reader on the real terminal, clock and child programs and turns each way it ends into
+// Runs a reader on the real terminal, clock and child programs and turns the way it ended into
 // the process's exit.
+#include "app/run_reader.h"
+
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 
-#include "app/run_reader.h"
-#include "control/state.h"
 #include "control/start_up.h"
+#include "core/state.h"
 #include "platform/child_program.h"
-#include "platform/file_system.h"
 #include "platform/platform.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "platform/system_services.h"
 #include "platform/terminal.h"
 
@@ -33,48 +34,51 @@ int Complain(const std::string& reason, int exitCode) {
     return exitCode;
 }
 
-int RefuseToStart(const std::string& reason) { return Complain(reason, badStartExitCode); }
-
-int ReportRunTimeStop(const platform::RunTimeStop& stop) {
-    std::fprintf(stderr, "%s\n", platform::RunTimeStopReport(stop).c_str());
-    return stop.code;
+// Gives the terminal back and turns `end` into the process's exit code. Only an orderly end
+// leaves what the reader showed readable in the terminal. `beforeSignalEnd` runs just before the
+// process ends by a signal.
+int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, const platform::ReaderEnd& end,
+           const std::function<void()>& beforeSignalEnd) {
+    using Kind = platform::ReaderEnd::Kind;
+    terminal.Finish(screen, end.kind == Kind::stopped);
+    switch (end.kind) {
+    case Kind::stopped: return end.code;
+    case Kind::runTimeError:
+        std::fprintf(stderr, "%s\n", platform::RunTimeErrorReport(end).c_str());
+        return end.code;
+    case Kind::signal:
+        // Ends by the same signal, so the parent sees how the reader was stopped.
+        if (beforeSignalEnd) beforeSignalEnd();
+        std::signal(end.code, SIG_DFL);
+        std::raise(end.code);
+        return 128 + end.code;
+    }
+    return internalErrorExitCode;
 }
 
 }  // namespace
 
 int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        return RefuseToStart("standard input and output must be a terminal");
+        return Complain("standard input and output must be a terminal", badStartExitCode);
     }
     std::string error;
     std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
-    if (!terminal) return RefuseToStart(error.empty() ? "cannot use this terminal" : error);
+    if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
     platform::PosixProgramRunner runner(environment);
     platform::Platform platform(*terminal, *terminal, clock, runner, environment, files);
-    control::Reader reader(platform);
+    core::Reader reader(platform);
 
     try {
         control::StartUp(reader);
-    } catch (const platform::ProgramEnd& end) {
-        // An orderly end: what the reader left on screen stays readable in the terminal.
-        terminal->Finish(platform.screen, true);
-        return end.exitCode;
-    } catch (const platform::RunTimeStop& stop) {
-        terminal->Finish(platform.screen, false);
-        return ReportRunTimeStop(stop);
+    } catch (const platform::ReaderEnd& end) {
+        return Finish(*terminal, platform.screen, end, beforeSignalEnd);
     } catch (const std::bad_alloc&) {
-        terminal->Finish(platform.screen, false);
-        return ReportRunTimeStop({platform::dos::heapOverflow, {}});
-    } catch (const platform::TerminalGone& gone) {
-        // Ends by the same signal, so the parent sees how the reader was stopped.
-        terminal->Finish(platform.screen, false);
-        if (beforeSignalEnd) beforeSignalEnd();
-        std::signal(gone.signal, SIG_DFL);
-        std::raise(gone.signal);
-        return 128 + gone.signal;
+        return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
+                      beforeSignalEnd);
     } catch (const std::exception& failure) {
         // Whatever went wrong, the user's terminal is given back in order.
         terminal->Finish(platform.screen, false);

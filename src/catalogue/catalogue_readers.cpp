@@ -4,21 +4,21 @@
 #include <string>
 
 #include "catalogue/text_reading.h"
-#include "control/fatal_error.h"
+#include "core/fatal_error.h"
 #include "platform/text_file.h"
 
 namespace catalogue {
 
 namespace {
 
-using control::FatalError;
+using core::FatalError;
 
 // The catalogue open on the shared handle for the length of one reader. The reader closes it
 // itself, so that a failing close stops the reader; if a fatal screen or a run-time stop leaves
 // the reader early, the handle is closed on the way out all the same.
 class OpenCatalogue {
 public:
-    explicit OpenCatalogue(control::Reader& r) : r_(r), file_(r.platform.dataFile) {
+    explicit OpenCatalogue(core::Reader& r) : r_(r), file_(r.platform.dataFile) {
         file_.OpenRead(catalogueFileName);
     }
     OpenCatalogue(const OpenCatalogue&) = delete;
@@ -38,11 +38,11 @@ public:
     // Closes the catalogue, then ends the reader on the screen of `which`.
     [[noreturn]] void Fail(FatalError which) {
         file_.Close();
-        control::ShowFatalError(r_, which);
+        core::ShowFatalError(r_, which);
     }
 
 private:
-    control::Reader& r_;
+    core::Reader& r_;
     platform::TextFile& file_;
 };
 
@@ -50,7 +50,7 @@ bool IsEndOfHeader(const std::string& line) { return line == endOfHeader; }
 
 }  // namespace
 
-bool FileExists(control::Reader& r, std::string_view name) {
+bool FileExists(core::Reader& r, std::string_view name) {
     if (name.empty()) return false;
     auto& files = r.platform.Files();
     int handle = -1;
@@ -59,9 +59,9 @@ bool FileExists(control::Reader& r, std::string_view name) {
     return true;
 }
 
-void CheckFiles(control::Reader& r) {
-    if (!FileExists(r, catalogueFileName)) control::ShowFatalError(r, FatalError::CatalogueUnreadable);
-    if (!FileExists(r, loadingScreenFileName)) control::ShowFatalError(r, FatalError::LoadingScreenMissing);
+void CheckFiles(core::Reader& r) {
+    if (!FileExists(r, catalogueFileName)) core::ShowFatalError(r, FatalError::CatalogueUnreadable);
+    if (!FileExists(r, loadingScreenFileName)) core::ShowFatalError(r, FatalError::LoadingScreenMissing);
 
     OpenCatalogue catalogue(r);
     auto& file = catalogue.file();
@@ -69,14 +69,14 @@ void CheckFiles(control::Reader& r) {
     // The header: the search for "[END]" starts on line 1, the title line included.
     std::string line;
     do {
-        line = ReadLine(file, control::fileNameLength);
+        line = ReadLine(file, core::fileNameLength);
     } while (!catalogue.AtEnd() && !IsEndOfHeader(line));
     if (catalogue.AtEnd()) catalogue.Fail(FatalError::CatalogueUnreadable);
 
     // Every entry to the end of the file, however many there are.
     while (!catalogue.AtEnd()) {
         PassOverLine(file);  // title
-        const std::string fileName = ReadLine(file, control::fileNameLength);
+        const std::string fileName = ReadLine(file, core::fileNameLength);
         if (!FileExists(r, fileName)) catalogue.Fail(FatalError::FilesMissing);
         PassOverLine(file);  // author number
         PassOverLine(file);  // kind number
@@ -84,29 +84,29 @@ void CheckFiles(control::Reader& r) {
     catalogue.Close();
 }
 
-void LoadCatalogue(control::Reader& r) {
+void LoadCatalogue(core::Reader& r) {
     auto& s = r.state;
     s.running = true;
 
     OpenCatalogue catalogue(r);
     auto& file = catalogue.file();
 
-    s.magazineTitle = ReadLine(file, control::titleLength);
+    s.magazineTitle = ReadLine(file, core::titleLength);
 
     int i = 0;
     std::string line;
     do {
         ++i;
-        line = ReadLine(file, control::titleLength);
-        if (!IsEndOfHeader(line)) s.authorNames[static_cast<std::size_t>(i)] = line.substr(0, control::authorNameLength);
-    } while (!catalogue.AtEnd() && !IsEndOfHeader(line) && i != control::maxAuthors);
+        line = ReadLine(file, core::titleLength);
+        if (!IsEndOfHeader(line)) s.authorNames[static_cast<std::size_t>(i)] = line.substr(0, core::authorNameLength);
+    } while (!catalogue.AtEnd() && !IsEndOfHeader(line) && i != core::maxAuthors);
     if (catalogue.AtEnd()) catalogue.Fail(FatalError::CatalogueUnreadable);
     if (IsEndOfHeader(line)) {
         s.authorCount = static_cast<std::uint8_t>(i - 1);
     } else {
         // Twenty author lines: "[END]" must come next.
-        if (!IsEndOfHeader(ReadLine(file, control::titleLength))) catalogue.Fail(FatalError::TooManyAuthors);
-        s.authorCount = static_cast<std::uint8_t>(control::maxAuthors);
+        if (!IsEndOfHeader(ReadLine(file, core::titleLength))) catalogue.Fail(FatalError::TooManyAuthors);
+        s.authorCount = static_cast<std::uint8_t>(core::maxAuthors);
     }
 
     // Entries, at most the table's size; any further ones are left unread. Each number is
@@ -115,13 +115,13 @@ void LoadCatalogue(control::Reader& r) {
     do {
         ++n;
         const auto at = static_cast<std::size_t>(n);
-        s.articleTitle[at] = ReadLine(file, control::articleTitleLength);
+        s.articleTitle[at] = ReadLine(file, core::articleTitleLength);
         PassOverLine(file);  // file name
         s.articleAuthor[at] = ReadNumberField(file);
         if (s.articleAuthor[at] > s.authorCount) catalogue.Fail(FatalError::BadAuthorNumber);
         s.articleKind[at] = ReadNumberField(file);
-        if (s.articleKind[at] > control::External) catalogue.Fail(FatalError::BadKind);
-    } while (!catalogue.AtEnd() && n != control::maxArticles);
+        if (s.articleKind[at] > core::External) catalogue.Fail(FatalError::BadKind);
+    } while (!catalogue.AtEnd() && n != core::maxArticles);
     catalogue.Close();
 
     s.articleCount = static_cast<std::int16_t>(n);
@@ -130,7 +130,7 @@ void LoadCatalogue(control::Reader& r) {
     s.textColour = 15;
 }
 
-void FindArticleFile(control::Reader& r) {
+void FindArticleFile(core::Reader& r) {
     auto& s = r.state;
     s.loadedArticle = 0;
 
@@ -140,7 +140,7 @@ void FindArticleFile(control::Reader& r) {
     PassOverLine(file);  // title
     std::string line;
     do {
-        line = ReadLine(file, control::titleLength);
+        line = ReadLine(file, core::titleLength);
     } while (!IsEndOfHeader(line) && !catalogue.AtEnd());
     if (catalogue.AtEnd()) catalogue.Fail(FatalError::CatalogueUnreadable);
 
@@ -151,7 +151,7 @@ void FindArticleFile(control::Reader& r) {
     }
     ++s.loadedArticle;
     PassOverLine(file);  // title
-    s.articleFileName = ReadLine(file, control::fileNameLength);
+    s.articleFileName = ReadLine(file, core::fileNameLength);
     catalogue.Close();
 }
 

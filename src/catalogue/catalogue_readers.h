@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace catalogue {
 
@@ -13,15 +13,15 @@ inline constexpr std::string_view endOfHeader = "[END]";
 
 // Whether `name` is a file that can be opened for reading; an empty name gives false. Never
 // fails, never stops the reader.
-bool FileExists(control::Reader& r, std::string_view name);
+bool FileExists(core::Reader& r, std::string_view name);
 // Returns only when the catalogue, LOADING.NOW and every entry's file exist and an "[END]"
 // line stands before the end of the catalogue; otherwise ends on a fatal error screen.
-void CheckFiles(control::Reader& r);
+void CheckFiles(core::Reader& r);
 // Fills the catalogue tables and validates them; leaves currentArticle 1, loadedArticle 0,
 // textColour 15 and running true. Ends on a fatal error screen on a fault.
-void LoadCatalogue(control::Reader& r);
+void LoadCatalogue(core::Reader& r);
 // Requires 1 <= currentArticle <= articleCount. Sets articleFileName to the file of entry
 // currentArticle and loadedArticle to currentArticle.
-void FindArticleFile(control::Reader& r);
+void FindArticleFile(core::Reader& r);
 
 }  // namespace catalogue

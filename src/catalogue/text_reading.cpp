@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace catalogue {
 
@@ -47,7 +47,7 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 }
 
 [[noreturn]] void InvalidNumber(const platform::TextFile& file) {
-    throw platform::RunTimeStop{platform::dos::invalidNumericFormat, file.Name()};
+    throw platform::ReaderEnd::RunTimeError(platform::dos::invalidNumericFormat, file.Name());
 }
 
 // Takes the number's text, which begins at the next character, then discards the rest of the

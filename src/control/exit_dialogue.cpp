@@ -2,9 +2,10 @@
 // the version banner that ends the reader.
 #include "control/exit_dialogue.h"
 
-#include "control/fatal_error.h"
-#include "control/main_loop.h"
+#include "core/fatal_error.h"
+#include "control/idle_wait.h"
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "screen/colour_scheme.h"
 
 namespace control {
@@ -13,11 +14,8 @@ using platform::operator""_cp437;
 
 namespace {
 
-constexpr std::uint8_t enterCode = 13;
-constexpr std::uint8_t escapeCode = 27;
-
 // Asks whether to save the changed colours; a key other than Enter declines.
-bool UserWantsToSave(Reader& r) {
+bool UserWantsToSave(core::Reader& r) {
     auto& cells = r.platform.screen;
     cells.ClearWindow();
     cells.currentAttribute = 14;
@@ -31,10 +29,10 @@ bool UserWantsToSave(Reader& r) {
     cells.WriteText("är skrivskyddad."_cp437);
     cells.NewLine();
     // The main screen is gone, so this wait runs without the clock.
-    return r.platform.ReadKey() == enterCode;
+    return r.platform.ReadKey() == platform::key::enter;
 }
 
-void ShowSaveFailure(Reader& r) {
+void ShowSaveFailure(core::Reader& r) {
     auto& cells = r.platform.screen;
     cells.ClearWindow();
     cells.MoveCursor(1, 2);
@@ -48,7 +46,7 @@ void ShowSaveFailure(Reader& r) {
 
 // The version banner, the normal cursor, and the end with exit code 0. The screen is cleared
 // in the attribute in force, as the path that led here left it.
-[[noreturn]] void ShowBannerAndStop(Reader& r) {
+[[noreturn]] void ShowBannerAndStop(core::Reader& r) {
     auto& cells = r.platform.screen;
     cells.ClearWindow();
     cells.currentAttribute = 12;
@@ -59,21 +57,21 @@ void ShowSaveFailure(Reader& r) {
     cells.NewLine();
     cells.NewLine();
     cells.currentAttribute = 7;
-    ShowCursor(r);
+    core::ShowCursor(r);
     r.platform.StopProgram();
 }
 
 }  // namespace
 
-void ExitDialogue(Reader& r) {
-    State& s = r.state;
+void ExitDialogue(core::Reader& r) {
+    core::State& s = r.state;
     auto& cells = r.platform.screen;
     cells.currentAttribute = 15;
     cells.MoveCursor(2, 25);
     cells.WriteText("Tryck på ESC för att avsluta eller någon annan tangent för att fortsätta."_cp437);
     IdleWait(r);
     // The answer is used up here; it never reaches the main loop.
-    if (r.platform.ReadKey() != escapeCode) {
+    if (r.platform.ReadKey() != platform::key::escape) {
         s.running = true;
         cells.MoveCursor(1, 25);
         // In the attribute then current: 15, or the text colour when the clock ticked meanwhile.

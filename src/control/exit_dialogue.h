@@ -1,12 +1,12 @@
 // The exit dialogue: the prompt on row 25, the save question and the version banner.
 #pragma once
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace control {
 
-// Either stops the reader (banner), or sets running true and returns (the loop resumes), or
-// returns with running still false.
-void ExitDialogue(Reader& r);
+// Either ends the reader (through the banner), or sets running true and returns so that the
+// main loop goes on.
+void ExitDialogue(core::Reader& r);
 
 }  // namespace control

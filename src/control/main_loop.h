@@ -1,15 +1,12 @@
-// The main key loop and the idle wait it shares with the exit dialogue.
+// The main key loop.
 #pragma once
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace control {
 
-// Repeats passes of idle wait, key and dispatch; returns only when the exit dialogue ended
-// without stopping the reader and without resuming.
-void MainLoop(Reader& r);
-// Until a key is waiting: reads the time and redraws the clock whenever its second differs
-// from shownSecond. Sleeps in the kernel between seconds.
-void IdleWait(Reader& r);
+// Repeats passes of idle wait, key and dispatch. Esc goes to the exit dialogue, which either
+// ends the reader or lets the loop go on.
+[[noreturn]] void MainLoop(core::Reader& r);
 
 }  // namespace control

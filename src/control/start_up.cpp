@@ -2,40 +2,24 @@
 #include "control/start_up.h"
 
 #include "catalogue/catalogue_readers.h"
-#include "control/fatal_error.h"
+#include "core/fatal_error.h"
 #include "control/main_loop.h"
-#include "external/external_items.h"
+#include "control/open_entry.h"
 #include "screen/colour_scheme.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
 
 namespace control {
 
-namespace {
-
-// Entry 1 is opened before the first key, so a first entry that is a picture or a program runs
-// at once. A negative kind number opens nothing.
-void OpenFirstEntry(Reader& r) {
-    switch (r.state.articleKind[1]) {
-    case MarkedText:
-    case PlainText: viewer::OpenTextArticle(r); break;
-    case External: external::RunExternal(r); break;
-    case Picture: external::ShowPicture(r); break;
-    default: break;
-    }
-}
-
-}  // namespace
-
-void StartUp(Reader& r) {
-    State& s = r.state;
+void StartUp(core::Reader& r) {
+    core::State& s = r.state;
     r.platform.SetBreakCheck(false);
     s.frameColour = 1;
     s.helpLabelColour = 12;
     s.infoColour = 14;
     s.titleBarColour = 79;
     s.coloursChanged = false;
-    HideCursor(r);
+    core::HideCursor(r);
     catalogue::CheckFiles(r);
     catalogue::LoadCatalogue(r);
     if (catalogue::FileExists(r, screen::colourFileName)) screen::LoadColours(r);
@@ -45,10 +29,10 @@ void StartUp(Reader& r) {
     viewer::ClearLineBuffer(r);
     s.currentArticle = 1;
     s.textColour = 15;
-    OpenFirstEntry(r);
+    // Entry 1 is opened before the first key, so a first entry that is a picture or a program
+    // runs at once.
+    OpenEntry(r);
     MainLoop(r);
-    // The exit dialogue ended without stopping the reader itself.
-    r.platform.StopProgram();
 }
 
 }  // namespace control

@@ -1,12 +1,11 @@
 // The reader's entry point.
 #pragma once
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace control {
 
-// Runs the reader from its first step; ends by throwing platform::ProgramEnd (an orderly end)
-// or platform::RunTimeStop.
-[[noreturn]] void StartUp(Reader& r);
+// Runs the reader from its first step; it ends by throwing platform::ReaderEnd.
+[[noreturn]] void StartUp(core::Reader& r);
 
 }  // namespace control

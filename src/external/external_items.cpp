@@ -7,8 +7,8 @@
 #include <string>
 
 #include "catalogue/catalogue_readers.h"
-#include "control/fatal_error.h"
-#include "platform/dos_emulator.h"
+#include "core/fatal_error.h"
+#include "platform/dos_names.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
 
@@ -28,15 +28,15 @@ constexpr std::int16_t lineCountAfterProgram = 0;
 // article loaded, an empty store and `lineCountAfter` as its line count. lineCursor keeps the
 // loading screen's 24.
 template <typename Start>
-void RunEntry(control::Reader& r, std::int16_t lineCountAfter, Start&& start) {
+void RunEntry(core::Reader& r, std::int16_t lineCountAfter, Start&& start) {
     viewer::ShowLoadingScreen(r);
     catalogue::FindArticleFile(r);
     start();
-    if (r.platform.lastRunError != 0) control::ShowRunError(r);
+    if (r.platform.lastRunError != 0) core::ShowRunError(r);
     r.state.loadedArticle = 0;
     viewer::ClearTextLines(r);
     r.state.lineCount = lineCountAfter;
-    control::HideCursor(r);
+    core::HideCursor(r);
     screen::DrawMainScreen(r);
     screen::ShowArticleInfo(r);
 }
@@ -45,12 +45,12 @@ void RunEntry(control::Reader& r, std::int16_t lineCountAfter, Start&& start) {
 
 bool IsBatchFile(std::string_view fileName) { return platform::HasExtension(fileName, batchExtension); }
 
-void ShowPicture(control::Reader& r) {
+void ShowPicture(core::Reader& r) {
     RunEntry(r, lineCountAfterPicture,
              [&] { r.platform.RunProgram(r.state.articleFileName, pictureParameters); });
 }
 
-void RunExternal(control::Reader& r) {
+void RunExternal(core::Reader& r) {
     RunEntry(r, lineCountAfterProgram, [&] {
         const std::string& fileName = r.state.articleFileName;
         if (IsBatchFile(fileName)) {

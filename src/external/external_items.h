@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace external {
 
@@ -14,9 +14,9 @@ inline constexpr std::string_view commandInterpreterPrefix = " /C ";
 // Whether `fileName` ends in ".BAT", in any letter case.
 bool IsBatchFile(std::string_view fileName);
 // Runs the file of entry currentArticle with "/FAD", then rebuilds the main screen.
-void ShowPicture(control::Reader& r);
+void ShowPicture(core::Reader& r);
 // Runs the file of entry currentArticle, a batch file through COMSPEC, then rebuilds the main
 // screen.
-void RunExternal(control::Reader& r);
+void RunExternal(core::Reader& r);
 
 }  // namespace external

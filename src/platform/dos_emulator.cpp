@@ -13,9 +13,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/child_program.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
-#include "platform/run_time_stop.h"
+#include "platform/process.h"
 
 namespace platform {
 
@@ -27,22 +28,6 @@ constexpr std::string_view resultName = "RESULT";
 constexpr std::string_view configurationName = "dosbox.conf";
 // The loader's result while the program runs; left behind when the emulator was closed then.
 constexpr std::uint16_t stillRunning = 0xFFFF;
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Whether `text` holds only the letters a to z and A to Z, digits and characters of `others`.
-bool OnlyLettersDigitsAnd(std::string_view text, std::string_view others) {
-    return std::all_of(text.begin(), text.end(), [&](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               others.find(c) != std::string_view::npos;
-    });
-}
-
-// A folder path the emulator's MOUNT command takes as it stands: no blank, quote or other
-// character its command line would read as more than a name.
-bool IsPlainFolderPath(std::string_view path) {
-    return !path.empty() && path.front() == '/' && OnlyLettersDigitsAnd(path, "/._-");
-}
 
 // Up to `count` bytes from the start of the file; nothing when it cannot be read.
 std::optional<std::string> FirstBytes(const std::string& path, std::size_t count) {
@@ -118,25 +103,10 @@ private:
 
 }  // namespace
 
-bool HasExtension(std::string_view name, std::string_view extension) {
-    if (name.size() < extension.size()) return false;
-    const std::string_view end = name.substr(name.size() - extension.size());
-    return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) { return AsciiUpper(a) == b; });
-}
-
 bool IsDosProgram(const std::string& path) {
     if (!IsRegularFile(path)) return false;
     return HasExtension(path, ".COM") || FirstBytes(path, 2) == "MZ";
 }
-
-std::string DosPathOf(std::string_view path) {
-    if (path.empty() || path.front() == '/') return {};
-    std::string dos(path);
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    return dos;
-}
-
-bool IsPlainDosPath(std::string_view path) { return !path.empty() && OnlyLettersDigitsAnd(path, "!#$&'()-@^_`{}~./"); }
 
 std::string LoaderJob(std::string_view dosPath, std::string_view tail) {
     tail = tail.substr(0, std::min(tail.size(), commandTailCapacity));

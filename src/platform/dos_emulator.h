@@ -20,22 +20,9 @@ inline constexpr std::size_t dosPathCapacity = 127;
 // The most characters a DOS command tail holds (a length byte before, a CR after them).
 inline constexpr std::size_t commandTailCapacity = 126;
 
-// Whether `name` ends in `extension` (its full stop included, in upper case, e.g. ".BAT"),
-// in any letter case. Only a to z have an upper case: names are code page 437 bytes.
-bool HasExtension(std::string_view name, std::string_view extension);
-
 // Whether the file must be run by the emulator: a name ending in ".COM" in any letter case, or
 // a regular file that starts with the signature "MZ" of a DOS executable.
 bool IsDosProgram(const std::string& path);
-
-// The DOS form of a path relative to the current directory (drive C:): each '/' becomes '\'.
-// Empty for an absolute path, which drive C: cannot reach.
-std::string DosPathOf(std::string_view path);
-
-// Whether a DOS command line takes `path` as one plain file name: letters, digits, the
-// punctuation DOS allows in names, full stops and '/' (made a backslash by DosPathOf), and nothing
-// its command interpreter reads as a separator, a redirection or a variable.
-bool IsPlainDosPath(std::string_view path);
 
 // The loader's job file: the program's DOS path, a NUL, then the command tail as DOS keeps it
 // (length byte, characters, CR), cut to the capacity of a tail.

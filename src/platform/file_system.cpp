@@ -9,24 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/run_time_stop.h"
+#include "platform/dos_errors.h"
 
 namespace platform {
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-int DosErrorForErrno(int error) {
-    switch (error) {
-    case ENOENT: return dos::fileNotFound;
-    case ENOTDIR: return dos::pathNotFound;
-    case EMFILE:
-    case ENFILE: return dos::tooManyOpenFiles;
-    case ENOMEM: return dos::notEnoughMemory;
-    default: return dos::accessDenied;
-    }
 }
 
 int PosixFileSystem::OpenRead(const std::string& name, int& handle) {

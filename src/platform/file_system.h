@@ -42,7 +42,4 @@ public:
 // Whether `path` names a regular file (symbolic links followed).
 bool IsRegularFile(const std::string& path);
 
-// The DOS error number for an errno value of a failed open or create.
-int DosErrorForErrno(int error);
-
 }  // namespace platform

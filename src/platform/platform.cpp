@@ -1,7 +1,7 @@
 // The Platform facade: forwards to the services and shows the screen before every wait.
 #include "platform/platform.h"
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace platform {
 
@@ -46,6 +46,6 @@ void Platform::RunProgram(std::string_view path, std::string_view parameters) {
     display_.TakeBack(screen);
 }
 
-void Platform::StopProgram() { throw ProgramEnd{0}; }
+void Platform::StopProgram() { throw ReaderEnd::Stopped(); }
 
 }  // namespace platform

@@ -29,6 +29,8 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
+#include "platform/reader_end.h"
 
 namespace platform {
 
@@ -87,12 +89,13 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey extendedKeys[] = {
-    {KEY_F(1), 0x3B}, {KEY_F(2), 0x3C}, {KEY_F(3), 0x3D}, {KEY_F(4), 0x3E},  {KEY_F(5), 0x3F},
-    {KEY_F(6), 0x40}, {KEY_F(7), 0x41}, {KEY_F(8), 0x42}, {KEY_F(9), 0x43},  {KEY_F(10), 0x44},
-    {KEY_HOME, 0x47}, {KEY_UP, 0x48},   {KEY_PPAGE, 0x49}, {KEY_LEFT, 0x4B}, {KEY_RIGHT, 0x4D},
-    {KEY_END, 0x4F},  {KEY_DOWN, 0x50}, {KEY_NPAGE, 0x51}, {KEY_IC, 0x52},   {KEY_DC, 0x53},
+    {KEY_F(1), key::f1},     {KEY_F(2), key::f2},   {KEY_F(3), key::f3},       {KEY_F(4), key::f4},
+    {KEY_F(5), key::f5},     {KEY_F(6), key::f6},   {KEY_F(7), key::f7},       {KEY_F(8), key::f8},
+    {KEY_F(9), key::f9},     {KEY_F(10), key::f10}, {KEY_HOME, key::home},     {KEY_UP, key::up},
+    {KEY_PPAGE, key::pageUp}, {KEY_LEFT, key::left}, {KEY_RIGHT, key::right},  {KEY_END, key::end},
+    {KEY_DOWN, key::down},   {KEY_NPAGE, key::pageDown}, {KEY_IC, key::insert}, {KEY_DC, key::del},
     // The keypad's corners, on terminals that tell them apart.
-    {KEY_A1, 0x47},   {KEY_A3, 0x49},   {KEY_C1, 0x4F},    {KEY_C3, 0x51},
+    {KEY_A1, key::home},     {KEY_A3, key::pageUp}, {KEY_C1, key::end},        {KEY_C3, key::pageDown},
 };
 
 bool IsBlank(std::uint8_t c) { return c == ' ' || c == 0x00 || c == 0xFF; }
@@ -371,7 +374,7 @@ void Terminal::Impl::TakeSignals() {
             if (noted[i] != SIGWINCH && pendingSignal == 0) pendingSignal = noted[i];
         }
     }
-    if (pendingSignal != 0) throw TerminalGone{pendingSignal};
+    if (pendingSignal != 0) throw ReaderEnd::Signal(pendingSignal);
 }
 
 void Terminal::Impl::TakeCharacter(wint_t character) {
@@ -379,8 +382,8 @@ void Terminal::Impl::TakeCharacter(wint_t character) {
     case Escape::AfterEsc:
         // ESC ESC in one burst is the ESC key pressed twice: the first is a key, the second
         // may start a sequence of its own.
-        if (character == 27) {
-            Push(27);
+        if (character == key::escape) {
+            Push(key::escape);
             return;
         }
         escape = character == L'[' ? Escape::InCsi : character == L'O' ? Escape::InSs3 : Escape::None;
@@ -396,14 +399,14 @@ void Terminal::Impl::TakeCharacter(wint_t character) {
     case Escape::None:
         break;
     }
-    if (character == 27) {
+    if (character == key::escape) {
         escape = Escape::AfterEsc;
         return;
     }
     if (character == 0) {
         // Ctrl-@ is character 0 with scan code 3 on the PC; a bare 0 would swallow the next key.
-        Push(0);
-        Push(0x03);
+        Push(key::extendedPrefix);
+        Push(key::ctrlAt);
         return;
     }
     if (const auto code = UnicodeToCp437(static_cast<char32_t>(character))) Push(*code);
@@ -418,16 +421,16 @@ void Terminal::Impl::TakeKey(wint_t key) {
     escape = Escape::None;
     if (before == Escape::AfterEsc) return;  // Alt with a function key
     if (key == KEY_ENTER) {
-        Push(13);
+        Push(key::enter);
         return;
     }
     if (key == KEY_BACKSPACE) {
-        Push(8);
+        Push(key::backspace);
         return;
     }
     for (const ExtendedKey& k : extendedKeys) {
         if (static_cast<int>(key) == k.key) {
-            Push(0);
+            Push(key::extendedPrefix);
             Push(k.scanCode);
             return;
         }
@@ -452,14 +455,14 @@ void Terminal::Impl::Drain() {
     }
     if (escape == Escape::AfterEsc) {
         escape = Escape::None;
-        Push(27);
+        Push(key::escape);
     }
 }
 
 // Gathers key codes, waiting up to `milliseconds` (negative: without limit, 0: not at all)
-// until at least one is ready. Throws TerminalGone on a noted signal or a terminal gone.
+// until at least one is ready. Ends the reader (ReaderEnd::Signal) on a noted signal or a terminal gone.
 void Terminal::Impl::Pump(int milliseconds) {
-    if (finished) throw TerminalGone{SIGHUP};
+    if (finished) throw ReaderEnd::Signal(SIGHUP);
     using SteadyClock = std::chrono::steady_clock;
     const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
     for (;;) {
@@ -476,14 +479,14 @@ void Terminal::Impl::Pump(int milliseconds) {
         const int ready = poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            throw TerminalGone{SIGHUP};
+            throw ReaderEnd::Signal(SIGHUP);
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalGone{SIGHUP};
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw ReaderEnd::Signal(SIGHUP);
         if (fds[0].revents & POLLIN) {
             // Readable with nothing to read is the end of the input.
             int waiting = 0;
-            if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) throw TerminalGone{SIGHUP};
-            if (++fruitlessWakeUps > fruitlessWakeUpLimit) throw TerminalGone{SIGHUP};
+            if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) throw ReaderEnd::Signal(SIGHUP);
+            if (++fruitlessWakeUps > fruitlessWakeUpLimit) throw ReaderEnd::Signal(SIGHUP);
         }
     }
 }

@@ -9,13 +9,9 @@
 
 namespace platform {
 
-// Thrown from a keyboard wait when the reader must end at once: a terminating signal sent by
-// another process (SIGTERM, SIGHUP, SIGINT) or the terminal gone (signal is then SIGHUP).
-struct TerminalGone {
-    int signal;
-};
-
-// The only place that knows about curses. One per process (curses itself is process-wide);
+// The only place that knows about curses. A keyboard wait ends the reader at once with
+// ReaderEnd::Signal on a terminating signal sent by another process (SIGTERM, SIGHUP, SIGINT)
+// or when the terminal is gone (SIGHUP). One per process (curses itself is process-wide);
 // the object is made by Open and ended by Finish or its destructor, which always restore the
 // terminal's modes, cursor and colours.
 class Terminal final : public Display, public Keyboard {

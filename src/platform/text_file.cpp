@@ -1,7 +1,7 @@
 // The text-file handle and the safe replacement of a file's contents.
 #include "platform/text_file.h"
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ void TextFile::OpenRead(std::string_view name) {
     if (handle_ >= 0) Close();
     name_ = std::string(name);
     int handle = -1;
-    if (const int error = files_.OpenRead(name_, handle); error != 0) throw RunTimeStop{error, name_};
+    if (const int error = files_.OpenRead(name_, handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
     handle_ = handle;
     size_ = position_ = 0;
     endReached_ = false;
@@ -21,10 +21,10 @@ void TextFile::OpenRead(std::string_view name) {
 
 void TextFile::Fill() {
     if (endReached_ || position_ < size_) return;
-    if (handle_ < 0) throw RunTimeStop{dos::fileNotOpen, name_};
+    if (handle_ < 0) throw ReaderEnd::RunTimeError(dos::fileNotOpen, name_);
     std::size_t got = 0;
     if (const int error = files_.Read(handle_, buffer_, sizeof buffer_, got); error != 0) {
-        throw RunTimeStop{error, name_};
+        throw ReaderEnd::RunTimeError(error, name_);
     }
     size_ = got;
     position_ = 0;
@@ -41,7 +41,7 @@ void TextFile::Close() {
     if (handle_ < 0) return;
     const int handle = handle_;
     handle_ = -1;
-    if (const int error = files_.Close(handle); error != 0) throw RunTimeStop{error, name_};
+    if (const int error = files_.Close(handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
 }
 
 bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents) {

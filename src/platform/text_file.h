@@ -11,7 +11,7 @@
 namespace platform {
 
 // Reading: bytes come as they are; Ctrl-Z (26) marks the end of the file. A failing open or
-// read raises the run-time stop (RunTimeStop) with the DOS error number and the file's name.
+// read ends the reader with a run-time error (ReaderEnd) with the DOS error number and the file's name.
 class TextFile {
 public:
     static constexpr std::uint8_t ctrlZ = 26;

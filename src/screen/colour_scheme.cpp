@@ -4,15 +4,17 @@
 #include <string>
 
 #include "catalogue/text_reading.h"
+#include "platform/key_codes.h"
 #include "platform/text_file.h"
+#include "screen/info_panel.h"
 #include "screen/main_screen.h"
 
 namespace screen {
 
 namespace {
 
-constexpr std::uint8_t firstColourKey = 0x3C;  // F2
-constexpr std::uint8_t lastColourKey = 0x43;   // F9
+constexpr std::uint8_t firstColourKey = platform::key::f2;
+constexpr std::uint8_t lastColourKey = platform::key::f9;
 
 // Byte arithmetic: 255 steps up to 0 and 0 steps down to 255.
 void Step(std::uint8_t& colour, bool up) { colour = static_cast<std::uint8_t>(up ? colour + 1 : colour - 1); }
@@ -23,9 +25,9 @@ std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(valu
 
 bool IsColourKey(std::uint8_t keyCode) { return keyCode >= firstColourKey && keyCode <= lastColourKey; }
 
-void ColourKey(control::Reader& r, std::uint8_t keyCode) {
+void ColourKey(core::Reader& r, std::uint8_t keyCode) {
     if (!IsColourKey(keyCode)) return;
-    control::State& s = r.state;
+    core::State& s = r.state;
     s.coloursChanged = true;
     // The keys come in pairs, up then down: F2/F3, F4/F5, F6/F7, F8/F9.
     const int pair = (keyCode - firstColourKey) / 2;
@@ -34,7 +36,7 @@ void ColourKey(control::Reader& r, std::uint8_t keyCode) {
     case 0:
         Step(s.frameColour, up);
         // The frame's blanks cover the values and the clock, so both are drawn again.
-        DrawInfoFrame(r, 20);
+        DrawInfoFrame(r, panel::frameRow);
         ShowArticleInfo(r);
         ShowClock(r);
         break;
@@ -45,7 +47,7 @@ void ColourKey(control::Reader& r, std::uint8_t keyCode) {
         break;
     case 2:
         Step(s.helpLabelColour, up);
-        r.platform.screen.MoveCursor(36, 20);
+        r.platform.screen.MoveCursor(panel::helpLabel.column, panel::helpLabel.row);
         WriteHelpLabel(r);
         break;
     default:
@@ -55,9 +57,9 @@ void ColourKey(control::Reader& r, std::uint8_t keyCode) {
     }
 }
 
-void LoadColours(control::Reader& r) {
+void LoadColours(core::Reader& r) {
     platform::TextFile& file = r.platform.dataFile;
-    control::State& s = r.state;
+    core::State& s = r.state;
     file.OpenRead(colourFileName);
     s.frameColour = LowByte(catalogue::ReadNumber(file));
     s.infoColour = LowByte(catalogue::ReadNumber(file));
@@ -66,8 +68,8 @@ void LoadColours(control::Reader& r) {
     file.Close();
 }
 
-bool SaveColours(control::Reader& r) {
-    const control::State& s = r.state;
+bool SaveColours(core::Reader& r) {
+    const core::State& s = r.state;
     std::string text;
     for (const std::uint8_t colour : {s.frameColour, s.infoColour, s.helpLabelColour, s.titleBarColour}) {
         text += std::to_string(colour);

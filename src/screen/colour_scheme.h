@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace screen {
 
@@ -14,12 +14,12 @@ inline constexpr std::string_view colourFileName = "LUMORA.CLR";
 bool IsColourKey(std::uint8_t keyCode);
 // The colour key `keyCode`: sets coloursChanged, steps its colour by one (modulo 256) and redraws
 // what that colour paints.
-void ColourKey(control::Reader& r, std::uint8_t keyCode);
+void ColourKey(core::Reader& r, std::uint8_t keyCode);
 // Reads the four colours from LUMORA.CLR: frameColour, infoColour, helpLabelColour,
 // titleBarColour; missing values read as 0.
-void LoadColours(control::Reader& r);
+void LoadColours(core::Reader& r);
 // Writes the four colours to LUMORA.CLR, each in decimal and followed by CR LF. A good old file
 // is never damaged: on any failure it stays as it was. Returns whether the save succeeded.
-bool SaveColours(control::Reader& r);
+bool SaveColours(core::Reader& r);
 
 }  // namespace screen

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
+#include "screen/frame_glyphs.h"
+#include "screen/info_panel.h"
 #include "screen/main_screen.h"
 
 namespace screen {
@@ -56,9 +58,7 @@ constexpr std::array<HelpLine, boxRows - 2> helpLines = {{
 // wrap carries the output from one row to the next.
 constexpr std::array<char, boxWidth * boxRows> helpBox = [] {
     std::array<char, boxWidth * boxRows> box{};
-    const char topLeft = "╔"_cp437[0], topRight = "╗"_cp437[0];
-    const char bottomLeft = "╚"_cp437[0], bottomRight = "╝"_cp437[0];
-    const char horizontal = "═"_cp437[0], vertical = "║"_cp437[0];
+    using namespace glyph;
     for (std::size_t row = 0; row < boxRows; ++row) {
         char* cells = box.data() + row * boxWidth;
         const bool edge = row == 0 || row == boxRows - 1;
@@ -88,13 +88,15 @@ struct FieldLabel {
     std::string_view text;
 };
 
-// Each label stands in the panel field it names: author, title, entry number, kind, clock.
+// Each label stands in the panel field it names (author, title, entry number, kind, clock), on
+// the panel drawn one row higher than on the main screen.
+constexpr int labelRowShift = panel::helpFrameRow - panel::frameRow;
 constexpr std::array<FieldLabel, 5> fieldLabels = {{
-    {4, 20, "Författarens namn"_cp437},
-    {4, 22, "Artikelns namn"},
-    {44, 20, "ArtNr"},
-    {55, 20, "Typ"},
-    {69, 20, "Tid"},
+    {panel::author.column, panel::author.row + labelRowShift, "Författarens namn"_cp437},
+    {panel::title.column, panel::title.row + labelRowShift, "Artikelns namn"},
+    {panel::number.column - 1, panel::number.row + labelRowShift, "ArtNr"},
+    {panel::kindTextColumn, panel::kind.row + labelRowShift, "Typ"},
+    {panel::clock.column + 2, panel::clock.row + labelRowShift, "Tid"},
 }};
 
 constexpr std::string_view prompt = "Tryck på någon tangent för att återgå"_cp437;
@@ -124,11 +126,11 @@ std::size_t BlockSize(std::int16_t rows, std::int16_t width) {
 
 }  // namespace
 
-std::uint16_t SaveScreenBlock(control::Reader& r, std::int16_t rows, std::int16_t width,
+std::uint16_t SaveScreenBlock(core::Reader& r, std::int16_t rows, std::int16_t width,
                               std::unique_ptr<std::uint8_t[]>& block) {
     const std::size_t size = BlockSize(rows, width);
     block.reset(new (std::nothrow) std::uint8_t[size]());
-    if (!block) throw platform::RunTimeStop{platform::dos::heapOverflow, ""};
+    if (!block) throw platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow);
     const auto& bytes = r.platform.screen.Bytes();
     std::uint8_t* out = block.get();
     ForEachRow(r.platform.screen, rows, width, [&](std::size_t from, std::size_t to, std::size_t count) {
@@ -137,14 +139,14 @@ std::uint16_t SaveScreenBlock(control::Reader& r, std::int16_t rows, std::int16_
     return static_cast<std::uint16_t>(size);
 }
 
-void RestoreScreenBlock(control::Reader& r, std::int16_t rows, std::int16_t width, const std::uint8_t* block) {
+void RestoreScreenBlock(core::Reader& r, std::int16_t rows, std::int16_t width, const std::uint8_t* block) {
     auto& bytes = r.platform.screen.Bytes();
     ForEachRow(r.platform.screen, rows, width, [&](std::size_t to, std::size_t from, std::size_t count) {
         std::memcpy(bytes.data() + to, block + from, count);
     });
 }
 
-void ShowHelp(control::Reader& r) {
+void ShowHelp(core::Reader& r) {
     auto& screen = r.platform.screen;
     std::unique_ptr<std::uint8_t[]> block;
     screen.MoveCursor(1, 1);
@@ -159,7 +161,7 @@ void ShowHelp(control::Reader& r) {
     screen.ClearWindow();
     screen.SetWindow(1, 1, CellScreen::columns, CellScreen::rows);
 
-    DrawInfoFrame(r, 19);
+    DrawInfoFrame(r, panel::helpFrameRow);
 
     screen.currentAttribute = r.state.infoColour;
     for (const FieldLabel& label : fieldLabels) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 
 #include "platform/cp437.h"
+#include "screen/frame_glyphs.h"
+#include "screen/info_panel.h"
 
 namespace screen {
 
@@ -16,22 +18,11 @@ constexpr std::uint8_t plainAttribute = 7;  // the screen clear and the blank le
 
 constexpr std::string_view helpLabel = " F1 Hjälp "_cp437;
 
-// The frame is 77 cells wide, columns 2 to 78.
-constexpr int frameColumn = 2;
-constexpr std::size_t frameWidth = 77;
+using panel::frameColumn;
+using panel::frameWidth;
 using FrameRow = std::array<char, frameWidth>;
 
-constexpr char topLeft = "╔"_cp437[0];
-constexpr char topRight = "╗"_cp437[0];
-constexpr char bottomLeft = "╚"_cp437[0];
-constexpr char bottomRight = "╝"_cp437[0];
-constexpr char horizontal = "═"_cp437[0];
-constexpr char vertical = "║"_cp437[0];
-constexpr char teeRight = "╠"_cp437[0];
-constexpr char teeLeft = "╣"_cp437[0];
-constexpr char teeDown = "╦"_cp437[0];
-constexpr char teeUp = "╩"_cp437[0];
-constexpr char thinHorizontal = "─"_cp437[0];
+using namespace glyph;
 
 // Puts `c` at screen column `column` of a frame row.
 constexpr void Put(FrameRow& row, int column, char c) { row[static_cast<std::size_t>(column - frameColumn)] = c; }
@@ -50,7 +41,7 @@ constexpr FrameRow MakeRow(char left, char fill, char right, char junction, cons
 // The five rows from the top edge down. The top edge holds the help label in columns 36 to 45,
 // flanked by thin bars in 35 and 46; its junctions are only at 50 and 63, because the bar of
 // column 42 meets the edge beneath the label.
-constexpr int labelColumn = 36;
+constexpr int labelColumn = panel::helpLabel.column;
 constexpr std::array<FrameRow, 5> infoFrame = [] {
     std::array<FrameRow, 5> rows{};
     rows[0] = MakeRow(topLeft, horizontal, topRight, teeDown, std::array{50, 63});
@@ -68,42 +59,42 @@ constexpr std::string_view Cells(const FrameRow& row, std::size_t from, std::siz
     return std::string_view(row.data(), row.size()).substr(from, count);
 }
 
-void WriteBlanks(platform::CellScreen& screen, int column, int row, int count) {
-    screen.MoveCursor(column, row);
-    for (int i = 0; i < count; ++i) screen.WriteChar(' ');
+void WriteBlanks(platform::CellScreen& screen, const panel::Field& field) {
+    screen.MoveCursor(field.column, field.row);
+    for (int i = 0; i < field.width; ++i) screen.WriteChar(' ');
 }
 
 // The entry's table slot, or nothing when currentArticle lies outside the tables.
-bool HasEntry(const control::State& s) { return s.currentArticle >= 1 && s.currentArticle <= control::maxArticles; }
+bool HasEntry(const core::State& s) { return s.currentArticle >= 1 && s.currentArticle <= core::maxArticles; }
 
 }  // namespace
 
-void DrawMainScreen(control::Reader& r) {
+void DrawMainScreen(core::Reader& r) {
     auto& screen = r.platform.screen;
     screen.currentAttribute = plainAttribute;
     screen.ClearWindow();
     DrawTitleLine(r);
-    DrawInfoFrame(r, 20);
+    DrawInfoFrame(r, panel::frameRow);
     ShowClock(r);
 }
 
-void DrawTitleLine(control::Reader& r) {
+void DrawTitleLine(core::Reader& r) {
     auto& screen = r.platform.screen;
-    const std::string_view title = std::string_view(r.state.magazineTitle).substr(0, control::titleLength);
+    const std::string_view title = std::string_view(r.state.magazineTitle).substr(0, core::titleLength);
     screen.MoveCursor(1, 1);
     screen.currentAttribute = r.state.titleBarColour;
     screen.WriteText(title);
     // A title of the full width has wrapped the cursor to row 2, which must stay as it is.
-    if (title.size() < control::titleLength) screen.ClearToLineEnd();
+    if (title.size() < core::titleLength) screen.ClearToLineEnd();
 }
 
-void WriteHelpLabel(control::Reader& r) {
+void WriteHelpLabel(core::Reader& r) {
     auto& screen = r.platform.screen;
     screen.currentAttribute = r.state.helpLabelColour;
     screen.WriteText(helpLabel);
 }
 
-void DrawInfoFrame(control::Reader& r, int topRow) {
+void DrawInfoFrame(core::Reader& r, int topRow) {
     auto& screen = r.platform.screen;
     const std::uint8_t frameColour = r.state.frameColour;
     const auto labelStart = static_cast<std::size_t>(labelColumn - frameColumn);
@@ -128,49 +119,50 @@ void DrawInfoFrame(control::Reader& r, int topRow) {
     }
 }
 
-void ShowArticleInfo(control::Reader& r) {
+void ShowArticleInfo(core::Reader& r) {
     auto& screen = r.platform.screen;
-    const control::State& s = r.state;
+    const core::State& s = r.state;
 
     screen.currentAttribute = s.frameColour;
-    WriteBlanks(screen, 4, 23, 74);
-    WriteBlanks(screen, 4, 21, 38);
-    WriteBlanks(screen, 45, 21, 5);
-    WriteBlanks(screen, 54, 21, 9);
+    WriteBlanks(screen, panel::title);
+    WriteBlanks(screen, panel::author);
+    WriteBlanks(screen, panel::number);
+    WriteBlanks(screen, panel::kind);
 
     screen.currentAttribute = s.infoColour;
     const bool hasEntry = HasEntry(s);
     const auto entry = static_cast<std::size_t>(hasEntry ? s.currentArticle : 0);
 
-    screen.MoveCursor(4, 23);
-    if (hasEntry) screen.WriteText(std::string_view(s.articleTitle[entry]).substr(0, control::articleTitleLength));
+    screen.MoveCursor(panel::title.column, panel::title.row);
+    if (hasEntry) screen.WriteText(std::string_view(s.articleTitle[entry]).substr(0, core::articleTitleLength));
 
-    screen.MoveCursor(4, 21);
+    screen.MoveCursor(panel::author.column, panel::author.row);
     if (hasEntry) {
         const int author = s.articleAuthor[entry];
-        if (author >= 1 && author <= control::maxAuthors) {
+        if (author >= 1 && author <= core::maxAuthors) {
             screen.WriteText(std::string_view(s.authorNames[static_cast<std::size_t>(author)])
-                                 .substr(0, control::authorNameLength));
+                                 .substr(0, core::authorNameLength));
         }
     }
 
-    screen.MoveCursor(45, 21);
+    screen.MoveCursor(panel::number.column, panel::number.row);
     std::string number = std::to_string(s.currentArticle);
-    if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+    constexpr auto digits = static_cast<std::size_t>(panel::numberDigits);
+    if (number.size() < digits) number.insert(0, digits - number.size(), ' ');
     screen.WriteText(number);
 
-    screen.MoveCursor(55, 21);
+    screen.MoveCursor(panel::kindTextColumn, panel::kind.row);
     if (hasEntry) {
         switch (s.articleKind[entry]) {
-        case control::MarkedText:
-        case control::PlainText:
+        case core::MarkedText:
+        case core::PlainText:
             screen.WriteText("Text");
             break;
-        case control::Picture:
+        case core::Picture:
             screen.WriteText("Bild");
             break;
-        case control::External:
-            screen.MoveCursor(54, 21);
+        case core::External:
+            screen.MoveCursor(panel::kind.column, panel::kind.row);
             screen.WriteText("Extern");
             break;
         default:
@@ -179,9 +171,9 @@ void ShowArticleInfo(control::Reader& r) {
     }
 }
 
-void ShowClock(control::Reader& r) {
+void ShowClock(core::Reader& r) {
     auto& screen = r.platform.screen;
-    control::State& s = r.state;
+    core::State& s = r.state;
     const platform::TimeOfDay now = r.platform.GetTimeOfDay();
     s.clockHour = now.hour;
     s.clockMinute = now.minute;
@@ -190,7 +182,7 @@ void ShowClock(control::Reader& r) {
     s.shownSecond = static_cast<std::int16_t>(s.clockSecond);
 
     screen.currentAttribute = s.infoColour;
-    screen.MoveCursor(67, 21);
+    screen.MoveCursor(panel::clock.column, panel::clock.row);
     screen.WriteText(TwoDigits(static_cast<std::int16_t>(s.clockHour)));
     screen.WriteChar(':');
     screen.WriteText(TwoDigits(static_cast<std::int16_t>(s.clockMinute)));

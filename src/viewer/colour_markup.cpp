@@ -10,23 +10,23 @@ namespace viewer {
 
 namespace {
 
-constexpr std::size_t lineBufferLength = control::textLineLength;  // 80 positions
+constexpr std::size_t lineBufferLength = core::textLineLength;  // 80 positions
 constexpr int lastDrawnPosition = 79;  // column 80 of a row is never written
 
 // Makes lineBuffer the working copy of store line `line`: 80 blanks with the line's characters
 // over its start. A line number outside the store (1 to 500) gives a blank copy, so nothing is
 // ever read outside the store.
-void MakeWorkingCopy(control::Reader& r, int line) {
+void MakeWorkingCopy(core::Reader& r, int line) {
     std::string& buffer = r.state.lineBuffer;
     buffer.assign(lineBufferLength, ' ');
-    if (line < 1 || line > control::maxTextLines) return;
+    if (line < 1 || line > core::maxTextLines) return;
     const std::string& text = r.state.textLines[static_cast<std::size_t>(line)];
     const std::size_t kept = std::min(text.size(), lineBufferLength);
     buffer.replace(0, kept, text, 0, kept);
 }
 
 // Character at position p (1-based) of the working copy; every position past 80 is a blank.
-std::uint8_t At(const control::Reader& r, int p) {
+std::uint8_t At(const core::Reader& r, int p) {
     if (p < 1 || p > static_cast<int>(r.state.lineBuffer.size())) return ' ';
     return static_cast<std::uint8_t>(r.state.lineBuffer[static_cast<std::size_t>(p - 1)]);
 }
@@ -36,7 +36,7 @@ int DigitValue(std::uint8_t c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 // Applies the code whose caret stands at position p: the three positions after it give the
 // value, textColour takes it whole (0 to 999) and currentAttribute its low byte.
-void ApplyCodeAt(control::Reader& r, int p) {
+void ApplyCodeAt(core::Reader& r, int p) {
     const int value = 100 * DigitValue(At(r, p + 1)) + 10 * DigitValue(At(r, p + 2)) + DigitValue(At(r, p + 3));
     r.state.textColour = static_cast<std::int16_t>(value);
     r.platform.screen.currentAttribute = static_cast<std::uint8_t>(value & 0xFF);
@@ -44,13 +44,13 @@ void ApplyCodeAt(control::Reader& r, int p) {
 
 }  // namespace
 
-bool MarkupApplies(const control::Reader& r) {
+bool MarkupApplies(const core::Reader& r) {
     const int loaded = r.state.loadedArticle;
-    if (loaded < 1 || loaded > control::maxArticles) return false;
-    return r.state.articleKind[static_cast<std::size_t>(loaded)] == control::MarkedText;
+    if (loaded < 1 || loaded > core::maxArticles) return false;
+    return r.state.articleKind[static_cast<std::size_t>(loaded)] == core::MarkedText;
 }
 
-void RenderLine(control::Reader& r, int line, bool applyCodes) {
+void RenderLine(core::Reader& r, int line, bool applyCodes) {
     MakeWorkingCopy(r, line);
     auto& screen = r.platform.screen;
     int p = 1;
@@ -67,7 +67,7 @@ void RenderLine(control::Reader& r, int line, bool applyCodes) {
     }
 }
 
-void FindColourInForce(control::Reader& r, int startLine) {
+void FindColourInForce(core::Reader& r, int startLine) {
     for (int k = startLine; k >= 1; --k) {
         MakeWorkingCopy(r, k);
         const auto caret = r.state.lineBuffer.rfind(static_cast<char>(colourCodeMark));

@@ -4,25 +4,26 @@
 #include <cstdint>
 
 #include "viewer/colour_markup.h"
+#include "viewer/text_window.h"
 
 namespace viewer {
 
 namespace {
 
-constexpr int windowRows = 18;
+constexpr int windowRows = textWindowRows;
 
-void UseTextWindow(control::Reader& r) { r.platform.screen.SetWindow(1, 2, 80, 19); }
-void UseWholeScreen(control::Reader& r) { r.platform.screen.SetWindow(1, 1, 80, 25); }
+void UseTextWindow(core::Reader& r) { UseWindow(r.platform.screen, textWindow); }
+void UseWholeScreen(core::Reader& r) { UseWindow(r.platform.screen, wholeScreen); }
 
 std::uint8_t LowByte(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-void AddToLineCursor(control::Reader& r, int delta) {
+void AddToLineCursor(core::Reader& r, int delta) {
     r.state.lineCursor = static_cast<std::int16_t>(r.state.lineCursor + delta);
 }
 
 }  // namespace
 
-void ShowPage(control::Reader& r) {
+void ShowPage(core::Reader& r) {
     auto& screen = r.platform.screen;
     UseTextWindow(r);
     screen.currentAttribute = 7;
@@ -41,7 +42,7 @@ void ShowPage(control::Reader& r) {
     UseWholeScreen(r);
 }
 
-void ScrollDownOneLine(control::Reader& r) {
+void ScrollDownOneLine(core::Reader& r) {
     auto& screen = r.platform.screen;
     UseTextWindow(r);
     // The row DeleteLine opens at the bottom takes the colour the drawing before left.
@@ -56,7 +57,7 @@ void ScrollDownOneLine(control::Reader& r) {
     UseWholeScreen(r);
 }
 
-void ScrollUpOneLine(control::Reader& r) {
+void ScrollUpOneLine(core::Reader& r) {
     auto& screen = r.platform.screen;
     AddToLineCursor(r, -windowRows);  // the line above the old top row comes in
     screen.currentAttribute = 15;
@@ -74,17 +75,17 @@ void ScrollUpOneLine(control::Reader& r) {
     UseWholeScreen(r);
 }
 
-void ShowPreviousPage(control::Reader& r) {
+void ShowPreviousPage(core::Reader& r) {
     AddToLineCursor(r, -2 * windowRows);
     ShowPage(r);
 }
 
-void ShowFirstPage(control::Reader& r) {
+void ShowFirstPage(core::Reader& r) {
     r.state.lineCursor = 0;
     ShowPage(r);
 }
 
-void SeekLastPage(control::Reader& r) {
+void SeekLastPage(core::Reader& r) {
     r.state.lineCursor = r.state.lineCount < windowRows ? std::int16_t{0}
                                                         : static_cast<std::int16_t>(r.state.lineCount - windowRows);
 }

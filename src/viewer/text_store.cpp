@@ -8,6 +8,7 @@
 #include "catalogue/text_reading.h"
 #include "viewer/colour_markup.h"
 #include "viewer/paging.h"
+#include "viewer/text_window.h"
 
 namespace viewer {
 
@@ -18,15 +19,15 @@ constexpr int loadingScreenRows = 24;
 
 }  // namespace
 
-void ClearTextLines(control::Reader& r) {
-    for (int i = 1; i <= control::maxTextLines; ++i) {
+void ClearTextLines(core::Reader& r) {
+    for (int i = 1; i <= core::maxTextLines; ++i) {
         r.state.textLines[static_cast<std::size_t>(i)].assign(clearedLineLength, ' ');
     }
 }
 
-void ClearLineBuffer(control::Reader& r) { r.state.lineBuffer.assign(control::textLineLength, ' '); }
+void ClearLineBuffer(core::Reader& r) { r.state.lineBuffer.assign(core::textLineLength, ' '); }
 
-void LoadTextFile(control::Reader& r) {
+void LoadTextFile(core::Reader& r) {
     auto& file = r.platform.dataFile;
     auto& s = r.state;
     file.OpenRead(s.articleFileName);
@@ -36,14 +37,14 @@ void LoadTextFile(control::Reader& r) {
     // just before the end of the file adds none.
     do {
         ++s.lineCursor;
-        s.textLines[static_cast<std::size_t>(s.lineCursor)] = catalogue::ReadLine(file, control::textLineLength);
-    } while (!file.AtEnd() && s.lineCursor < control::maxTextLines);
+        s.textLines[static_cast<std::size_t>(s.lineCursor)] = catalogue::ReadLine(file, core::textLineLength);
+    } while (!file.AtEnd() && s.lineCursor < core::maxTextLines);
     s.lineCount = s.lineCursor;
     s.lineCursor = 0;
     file.Close();
 }
 
-void OpenTextArticle(control::Reader& r) {
+void OpenTextArticle(core::Reader& r) {
     r.state.textColour = 15;
     r.state.lineCursor = 0;
     catalogue::FindArticleFile(r);
@@ -52,14 +53,14 @@ void OpenTextArticle(control::Reader& r) {
     ShowPage(r);
 }
 
-void ShowLoadingScreen(control::Reader& r) {
+void ShowLoadingScreen(core::Reader& r) {
     auto& screen = r.platform.screen;
     ClearLineBuffer(r);
     ClearTextLines(r);
     r.state.lineCursor = 0;
     r.state.articleFileName = std::string(catalogue::loadingScreenFileName);
     LoadTextFile(r);
-    screen.SetWindow(1, 1, 80, 25);
+    UseWindow(screen, wholeScreen);
     screen.MoveCursor(1, 25);
     screen.currentAttribute = 15;
     // Each line is written on the bottom row and the NewLine after it scrolls the whole screen

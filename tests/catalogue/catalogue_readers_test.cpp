@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "control/fatal_error.h"
-#include "platform/run_time_stop.h"
+#include "core/fatal_error.h"
+#include "platform/reader_end.h"
 #include "support/fakes.h"
 
 namespace {
 
-using control::FatalError;
+using core::FatalError;
 using testing_support::CrLfLines;
 using testing_support::Ending;
 using testing_support::RunUntilEnd;
@@ -51,7 +51,7 @@ struct Issue {
         t.files.files["LUMORA.CFG"] = bytes;
         t.files.files["LOADING.NOW"] = "";
         for (const Entry& e : entries) {
-            if (!e.file.empty()) t.files.files[e.file.substr(0, control::fileNameLength)] = "";
+            if (!e.file.empty()) t.files.files[e.file.substr(0, core::fileNameLength)] = "";
         }
     }
     void Install(TestReader& t) const { Install(t, Bytes()); }
@@ -184,7 +184,7 @@ TEST(FileExists, OnTheRealFileSystemTakesReadOnlyFilesAndRefusesDirectories) {
     testing_support::FakeEnvironment environment;
     platform::PosixFileSystem files;
     platform::Platform p(keyboard, display, clock, runner, environment, files);
-    control::Reader r(p);
+    core::Reader r(p);
     EXPECT_TRUE(catalogue::FileExists(r, readOnly));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "SUB").string()));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "NONE.TXT").string()));
@@ -301,7 +301,7 @@ TEST(LoadCatalogue, FillsTheTablesAndLeavesTheSelectionAtTheFirstEntry) {
     EXPECT_EQ(s.articleTitle[1], "Ett");
     EXPECT_EQ(s.articleTitle[2], "Tv\x86");
     EXPECT_EQ(s.articleAuthor[2], 2);
-    EXPECT_EQ(s.articleKind[2], control::PlainText);
+    EXPECT_EQ(s.articleKind[2], core::PlainText);
     EXPECT_EQ(s.currentArticle, 1);
     EXPECT_EQ(s.loadedArticle, 0);
     EXPECT_EQ(s.textColour, 15);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "support/memory_file_system.h"
 
 namespace {
@@ -80,7 +80,7 @@ void ExpectNumbers(const std::vector<NumberCase>& cases, std::int32_t (*read)(pl
             ASSERT_TRUE(c.value.has_value()) << "read " << value;
             EXPECT_EQ(value, *c.value);
             EXPECT_EQ(catalogue::ReadLine(f.file, 80), "next");  // the rest of the line is gone
-        } catch (const platform::RunTimeStop& stop) {
+        } catch (const platform::ReaderEnd& stop) {
             EXPECT_FALSE(c.value.has_value()) << "stopped with " << stop.code;
             EXPECT_EQ(stop.code, platform::dos::invalidNumericFormat);
             EXPECT_EQ(stop.file, "T.TXT");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/start_up.h"
+#include "platform/key_codes.h"
 #include "support/fakes.h"
 
 namespace control_testing {
@@ -16,15 +17,10 @@ using testing_support::Ending;
 using testing_support::TestReader;
 using testing_support::TrimmedRow;
 
-// Scan codes of the extended keys.
-namespace scan {
-inline constexpr std::uint8_t f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f4 = 0x3E, f5 = 0x3F, f6 = 0x40, f7 = 0x41,
-                              f8 = 0x42, f9 = 0x43, home = 0x47, up = 0x48, pageUp = 0x49, left = 0x4B,
-                              right = 0x4D, end = 0x4F, down = 0x50, pageDown = 0x51;
-}  // namespace scan
-
-inline constexpr std::uint8_t enter = 13;
-inline constexpr std::uint8_t escape = 27;
+// Scan codes of the extended keys, and the two ordinary keys the scenarios press.
+namespace scan = platform::key;
+inline constexpr std::uint8_t enter = platform::key::enter;
+inline constexpr std::uint8_t escape = platform::key::escape;
 
 // "Rad 1" ... "Rad n", each line ended by CR LF.
 inline std::string NumberedLines(int count) {

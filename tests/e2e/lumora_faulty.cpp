@@ -8,7 +8,7 @@
 
 #include "app/run_reader.h"
 #include "platform/file_system.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -76,7 +76,7 @@ int Stop(platform::Terminal& terminal, platform::CellScreen& screen) {
     WriteAt(screen, 1, 1, "x");
     terminal.Present(screen);
     terminal.Finish(screen, false);
-    std::fprintf(stderr, "%s\n", platform::RunTimeStopReport({106, "X.CFG"}).c_str());
+    std::fprintf(stderr, "%s\n", platform::RunTimeErrorReport(platform::ReaderEnd::RunTimeError(106, "X.CFG")).c_str());
     return 106;
 }
 
@@ -157,10 +157,10 @@ int main(int argc, char** argv) {
     platform::CellScreen screen;
     try {
         return Run(*terminal, screen, argc, argv);
-    } catch (const platform::TerminalGone& gone) {
+    } catch (const platform::ReaderEnd& gone) {
         terminal->Finish(screen, false);
-        std::signal(gone.signal, SIG_DFL);
-        std::raise(gone.signal);
-        return 128 + gone.signal;
+        std::signal(gone.code, SIG_DFL);
+        std::raise(gone.code);
+        return 128 + gone.code;
     }
 }

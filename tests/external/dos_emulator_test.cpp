@@ -17,6 +17,7 @@
 #include "child_directory.h"
 #include "platform/child_program.h"
 #include "platform/dos_emulator.h"
+#include "platform/dos_names.h"
 #include "support/fakes.h"
 
 namespace {

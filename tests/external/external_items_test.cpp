@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/fatal_error.h"
+#include "core/fatal_error.h"
 #include "external/external_items.h"
 #include "platform/cp437.h"
 #include "screen/main_screen.h"
@@ -34,13 +34,13 @@ public:
         std::int16_t textColour;
         int handOvers;
     };
-    control::Reader* reader = nullptr;
+    core::Reader* reader = nullptr;
     const testing_support::CountingDisplay* display = nullptr;
     std::vector<Call> calls;
     std::deque<int> results;  // result of each next run; 0 when empty
 
     int Run(std::string_view path, std::string_view parameters) override {
-        const control::State& s = reader->state;
+        const core::State& s = reader->state;
         calls.push_back({std::string(path), std::string(parameters), reader->platform.screen.Dump(),
                          s.articleFileName, s.loadedArticle, s.lineCursor, s.textColour, display->handOvers});
         if (results.empty()) return 0;
@@ -53,7 +53,7 @@ public:
 struct Entry {
     std::string title;
     std::string fileName;
-    control::ArticleKind kind;
+    core::ArticleKind kind;
 };
 
 // A reader on fakes whose program runner takes snapshots. The issue "Testnummer" has one
@@ -64,7 +64,7 @@ struct ExternalReader {
         runner.reader = &reader;
         runner.display = &fakes.display;
         std::vector<std::string> lines = {"Testnummer", "Anna", "[END]"};
-        control::State& s = reader.state;
+        core::State& s = reader.state;
         s.magazineTitle = "Testnummer";
         s.authorCount = 1;
         s.authorNames[1] = "Anna";
@@ -94,7 +94,7 @@ struct ExternalReader {
         testing_support::TestReader fresh;
         fresh.clock.now = fakes.clock.now;
         fresh.reader.state = reader.state;
-        control::HideCursor(fresh.reader);
+        core::HideCursor(fresh.reader);
         screen::DrawMainScreen(fresh.reader);
         screen::ShowArticleInfo(fresh.reader);
         return fresh.screen().Dump();
@@ -103,16 +103,16 @@ struct ExternalReader {
     testing_support::TestReader fakes;  // keyboard, clock, display, environment, files
     SnapshotRunner runner;
     platform::Platform platform{fakes.keyboard, fakes.display, fakes.clock, runner, fakes.environment, fakes.files};
-    control::Reader reader{platform};
+    core::Reader reader{platform};
 };
 
 const std::vector<Entry> issue = {
-    {"Bilden", "BILD.EXE", control::Picture},
-    {"Programmet", "PROG.EXE", control::External},
-    {"Menyn", "MENY.BAT", control::External},
+    {"Bilden", "BILD.EXE", core::Picture},
+    {"Programmet", "PROG.EXE", core::External},
+    {"Menyn", "MENY.BAT", core::External},
 };
 
-using Operation = void (*)(control::Reader&);
+using Operation = void (*)(core::Reader&);
 
 std::string Repeated(std::string_view piece, int times) {
     std::string out;
@@ -143,27 +143,27 @@ TEST(ExternalItems, RunEachKindWithItsPathAndParameterText) {
     struct Case {
         std::string_view name;
         std::string fileName;
-        control::ArticleKind kind;
+        core::ArticleKind kind;
         bool comspecSet;
         std::string path, parameters;
     };
     const Case cases[] = {
-        {"a picture gets exactly /FAD", "BILD.EXE", control::Picture, true, "BILD.EXE", "/FAD"},
-        {"a picture named .BAT is still run directly", "BILD.BAT", control::Picture, true, "BILD.BAT", "/FAD"},
-        {"a program gets an empty parameter text", "PROG.EXE", control::External, true, "PROG.EXE", ""},
-        {"a batch file runs through COMSPEC", "MENY.BAT", control::External, true, "C:\\KOMMANDO", " /C MENY.BAT"},
-        {"the name is passed as read", "sub/meny.Bat", control::External, true, "C:\\KOMMANDO", " /C sub/meny.Bat"},
-        {"a 66-character batch name fits whole", longBatch, control::External, true, "C:\\KOMMANDO",
+        {"a picture gets exactly /FAD", "BILD.EXE", core::Picture, true, "BILD.EXE", "/FAD"},
+        {"a picture named .BAT is still run directly", "BILD.BAT", core::Picture, true, "BILD.BAT", "/FAD"},
+        {"a program gets an empty parameter text", "PROG.EXE", core::External, true, "PROG.EXE", ""},
+        {"a batch file runs through COMSPEC", "MENY.BAT", core::External, true, "C:\\KOMMANDO", " /C MENY.BAT"},
+        {"the name is passed as read", "sub/meny.Bat", core::External, true, "C:\\KOMMANDO", " /C sub/meny.Bat"},
+        {"a 66-character batch name fits whole", longBatch, core::External, true, "C:\\KOMMANDO",
          " /C " + longBatch},
-        {"BAT without a full stop is a program", "XBAT", control::External, true, "XBAT", ""},
-        {"three characters are a program", "BAT", control::External, true, "BAT", ""},
-        {"COMSPEC unset: the interpreter's path is empty", "MENY.BAT", control::External, false, "", " /C MENY.BAT"},
+        {"BAT without a full stop is a program", "XBAT", core::External, true, "XBAT", ""},
+        {"three characters are a program", "BAT", core::External, true, "BAT", ""},
+        {"COMSPEC unset: the interpreter's path is empty", "MENY.BAT", core::External, false, "", " /C MENY.BAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExternalReader t({{"Posten", c.fileName, c.kind}});
         if (c.comspecSet) t.fakes.environment.values["COMSPEC"] = "C:\\KOMMANDO";
-        const Operation run = c.kind == control::Picture ? external::ShowPicture : external::RunExternal;
+        const Operation run = c.kind == core::Picture ? external::ShowPicture : external::RunExternal;
 
         EXPECT_EQ(testing_support::RunUntilEnd([&] { run(t.reader); }).how, Ending::How::Returned);
         ASSERT_EQ(t.runner.calls.size(), 1u);
@@ -224,14 +224,14 @@ TEST(ExternalItems, AfterARunTheMainScreenIsBackWithNothingLoaded) {
         // No key is typed: a run that starts must not wait for one.
         EXPECT_EQ(testing_support::RunUntilEnd([&] { c.run(t.reader); }).how, Ending::How::Returned);
 
-        const control::State& s = t.reader.state;
+        const core::State& s = t.reader.state;
         ASSERT_EQ(t.runner.calls.size(), 1u);
         EXPECT_EQ(s.loadedArticle, 0);
         EXPECT_EQ(s.currentArticle, c.entry);
         EXPECT_EQ(s.lineCount, c.lineCount);
         EXPECT_EQ(s.lineCursor, 24);
         EXPECT_EQ(s.textColour, t.runner.calls[0].textColour);  // as the loading screen left it
-        for (int i = 1; i <= control::maxTextLines; ++i) {
+        for (int i = 1; i <= core::maxTextLines; ++i) {
             const std::string& line = s.textLines[static_cast<std::size_t>(i)];
             ASSERT_EQ(line.find_first_not_of(' '), std::string::npos) << "line " << i << ": " << line;
         }

@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line;
     for (char c : bytes) {
         if (c == '\r' || c == 26) {
-            if (!line.empty()) t.files.files[line.substr(0, control::fileNameLength)] = "";
+            if (!line.empty()) t.files.files[line.substr(0, core::fileNameLength)] = "";
             line.clear();
         } else {
             line += c;
         }
     }
-    if (!line.empty()) t.files.files[line.substr(0, control::fileNameLength)] = "";
+    if (!line.empty()) t.files.files[line.substr(0, core::fileNameLength)] = "";
 
     auto& r = t.reader;
     auto& s = r.state;
@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(t.files.OpenHandles() == 0);
     if (loaded.how != testing_support::Ending::How::Returned) return 0;
-    Require(s.articleCount >= 1 && s.articleCount <= control::maxArticles);
-    Require(s.authorCount <= control::maxAuthors);
-    Require(s.magazineTitle.size() <= control::titleLength);
+    Require(s.articleCount >= 1 && s.articleCount <= core::maxArticles);
+    Require(s.authorCount <= core::maxAuthors);
+    Require(s.magazineTitle.size() <= core::titleLength);
     Require(s.currentArticle == 1 && s.loadedArticle == 0 && s.textColour == 15 && s.running);
     for (int n = 1; n <= s.articleCount; ++n) {
-        Require(s.articleTitle[static_cast<std::size_t>(n)].size() <= control::articleTitleLength);
+        Require(s.articleTitle[static_cast<std::size_t>(n)].size() <= core::articleTitleLength);
         Require(s.articleAuthor[static_cast<std::size_t>(n)] <= s.authorCount);
         Require(s.articleKind[static_cast<std::size_t>(n)] <= 3);
     }
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(t.files.OpenHandles() == 0);
         if (found.how != testing_support::Ending::How::Returned) break;
         Require(s.loadedArticle == n);
-        Require(s.articleFileName.size() <= control::fileNameLength);
+        Require(s.articleFileName.size() <= core::fileNameLength);
     }
     return 0;
 }

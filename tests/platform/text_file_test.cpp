@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "support/memory_file_system.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST(TextFile, FailuresRaiseTheRunTimeStopWithDosNumbers) {
         try {
             file.OpenRead(c.name);
             FAIL() << "opened";
-        } catch (const platform::RunTimeStop& stop) {
+        } catch (const platform::ReaderEnd& stop) {
             EXPECT_EQ(stop.code, c.code);
             EXPECT_EQ(stop.file, c.name);
         }

@@ -18,7 +18,7 @@ using testing_support::RunUntilEnd;
 
 constexpr std::uint8_t F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40, F7 = 0x41, F8 = 0x42, F9 = 0x43;
 
-using Colour = std::uint8_t control::State::*;
+using Colour = std::uint8_t core::State::*;
 
 TEST(ColourKeys, OnlyF2ToF9AreColourKeys) {
     for (int code = 0; code < 256; ++code) {
@@ -33,29 +33,29 @@ TEST_F(ScreenTest, ColourKeysStepByOneAndWrapAround) {
         Colour colour;
         std::uint8_t from, to;
     } cases[] = {
-        {"F2 up", F2, &control::State::frameColour, 1, 2},
-        {"F2 at 255", F2, &control::State::frameColour, 255, 0},
-        {"F3 at 0", F3, &control::State::frameColour, 0, 255},
-        {"F4 at 255", F4, &control::State::infoColour, 255, 0},
-        {"F5 at 0", F5, &control::State::infoColour, 0, 255},
-        {"F5 down", F5, &control::State::infoColour, 14, 13},
-        {"F6 at 255", F6, &control::State::helpLabelColour, 255, 0},
-        {"F7 at 0", F7, &control::State::helpLabelColour, 0, 255},
-        {"F8 at 254", F8, &control::State::titleBarColour, 254, 255},
-        {"F8 at 255", F8, &control::State::titleBarColour, 255, 0},
-        {"F9 at 0", F9, &control::State::titleBarColour, 0, 255},
+        {"F2 up", F2, &core::State::frameColour, 1, 2},
+        {"F2 at 255", F2, &core::State::frameColour, 255, 0},
+        {"F3 at 0", F3, &core::State::frameColour, 0, 255},
+        {"F4 at 255", F4, &core::State::infoColour, 255, 0},
+        {"F5 at 0", F5, &core::State::infoColour, 0, 255},
+        {"F5 down", F5, &core::State::infoColour, 14, 13},
+        {"F6 at 255", F6, &core::State::helpLabelColour, 255, 0},
+        {"F7 at 0", F7, &core::State::helpLabelColour, 0, 255},
+        {"F8 at 254", F8, &core::State::titleBarColour, 254, 255},
+        {"F8 at 255", F8, &core::State::titleBarColour, 255, 0},
+        {"F9 at 0", F9, &core::State::titleBarColour, 0, 255},
     };
     DrawWholeMainScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const control::State before = s;
+        const core::State before = s;
         s.coloursChanged = false;
         s.*c.colour = c.from;
         screen::ColourKey(r, c.key);
         EXPECT_EQ(s.*c.colour, c.to);
         EXPECT_TRUE(s.coloursChanged);
-        for (Colour other : {&control::State::frameColour, &control::State::infoColour,
-                             &control::State::helpLabelColour, &control::State::titleBarColour}) {
+        for (Colour other : {&core::State::frameColour, &core::State::infoColour,
+                             &core::State::helpLabelColour, &core::State::titleBarColour}) {
             if (other != c.colour) {
                 EXPECT_EQ(s.*other, before.*other);
             }
@@ -136,7 +136,7 @@ TEST_F(ScreenTest, LabelKeysRewriteOnlyTheTenLabelCells) {
 
 TEST_F(ScreenTest, NewInfoBackgroundColoursOnlyTheValueCharacters) {
     s.infoColour = 0x1F;
-    s.articleKind[1] = control::External;
+    s.articleKind[1] = core::External;
     DrawWholeMainScreen();
     screen::ColourKey(r, F4);  // 0x1F + 1: black on green
 

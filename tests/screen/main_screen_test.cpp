@@ -97,7 +97,7 @@ TEST_F(ScreenTest, EntryNumberRightAlignedInColumns45To47) {
         s.currentArticle = c.entry;
         s.articleTitle[e] = "Artikel";
         s.articleAuthor[e] = 1;
-        s.articleKind[e] = control::PlainText;
+        s.articleKind[e] = core::PlainText;
         screen::ShowArticleInfo(r);
         ExpectFieldRow(screen(), {"Anna Berg", c.shown, "Text", 55, "09:05:03"});
         ExpectTitleRow(screen(), "Artikel");
@@ -109,7 +109,7 @@ TEST_F(ScreenTest, ShorterValuesReplaceLongerOnesCompletely) {
     s.authorNames[20] = std::string(37, 'N');
     s.articleTitle[250] = std::string(73, 'T');
     s.articleAuthor[250] = 20;
-    s.articleKind[250] = control::External;
+    s.articleKind[250] = core::External;
     screen::DrawMainScreen(r);
     s.currentArticle = 250;
     screen::ShowArticleInfo(r);

@@ -106,8 +106,8 @@ inline void ExpectTitleRow(const platform::CellScreen& screen, std::string_view 
 // entry 1 is selected.
 struct ScreenTest : ::testing::Test {
     testing_support::TestReader t;
-    control::Reader& r = t.reader;
-    control::State& s = t.reader.state;
+    core::Reader& r = t.reader;
+    core::State& s = t.reader.state;
 
     ScreenTest() {
         s.frameColour = 1;
@@ -122,13 +122,13 @@ struct ScreenTest : ::testing::Test {
         s.articleCount = 3;
         s.articleTitle[1] = "Ledaren";
         s.articleAuthor[1] = 1;
-        s.articleKind[1] = control::MarkedText;
+        s.articleKind[1] = core::MarkedText;
         s.articleTitle[2] = std::string("Vinterns bästa bilder"_cp437);
         s.articleAuthor[2] = 2;
-        s.articleKind[2] = control::Picture;
+        s.articleKind[2] = core::Picture;
         s.articleTitle[3] = "Spelet";
         s.articleAuthor[3] = 1;
-        s.articleKind[3] = control::External;
+        s.articleKind[3] = core::External;
         s.currentArticle = 1;
         t.clock.Set(9, 5, 3);
     }

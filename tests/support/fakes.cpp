@@ -1,7 +1,7 @@
 // Fakes of the platform's services for the reader's tests.
 #include "support/fakes.h"
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace testing_support {
 

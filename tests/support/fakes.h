@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 #include "platform/services.h"
 #include "support/memory_file_system.h"
 
@@ -103,10 +103,10 @@ struct TestReader {
     FakeEnvironment environment;
     MemoryFileSystem files;
     platform::Platform platform;
-    control::Reader reader;
+    core::Reader reader;
 
     platform::CellScreen& screen() { return platform.screen; }
-    control::State& state() { return reader.state; }
+    core::State& state() { return reader.state; }
 };
 
 // How a reader's run ended.
@@ -121,10 +121,10 @@ template <typename Action>
 Ending RunUntilEnd(Action&& action) {
     try {
         action();
-    } catch (const platform::ProgramEnd& end) {
-        return {Ending::How::ProgramEnd, end.exitCode, {}};
-    } catch (const platform::RunTimeStop& stop) {
-        return {Ending::How::RunTimeStop, stop.code, stop.file};
+    } catch (const platform::ReaderEnd& end) {
+        if (end.kind == platform::ReaderEnd::Kind::stopped) return {Ending::How::ProgramEnd, end.code, {}};
+        if (end.kind == platform::ReaderEnd::Kind::runTimeError) return {Ending::How::RunTimeStop, end.code, end.file};
+        throw;
     } catch (const ScriptExhausted&) {
         return {Ending::How::ScriptExhausted, 0, {}};
     }

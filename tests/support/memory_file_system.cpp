@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/run_time_stop.h"
+#include "platform/reader_end.h"
 
 namespace testing_support {
 

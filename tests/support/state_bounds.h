@@ -13,10 +13,10 @@ namespace testing_support {
 // empty text when it keeps them all.
 inline std::string BrokenBound(const TestReader& t) {
     const auto& s = t.reader.state;
-    if (s.articleCount < 1 || s.articleCount > control::maxArticles) return "articleCount " + std::to_string(s.articleCount);
+    if (s.articleCount < 1 || s.articleCount > core::maxArticles) return "articleCount " + std::to_string(s.articleCount);
     if (s.currentArticle < 1 || s.currentArticle > s.articleCount) return "currentArticle " + std::to_string(s.currentArticle);
     if (s.loadedArticle < 0 || s.loadedArticle > s.articleCount) return "loadedArticle " + std::to_string(s.loadedArticle);
-    if (s.lineCount < 0 || s.lineCount > control::maxTextLines) return "lineCount " + std::to_string(s.lineCount);
+    if (s.lineCount < 0 || s.lineCount > core::maxTextLines) return "lineCount " + std::to_string(s.lineCount);
     // After a program run the blank store keeps the loading screen's 24.
     const int highest = s.lineCount > 24 ? s.lineCount : 24;
     if (s.lineCursor < 0 || s.lineCursor > highest) return "lineCursor " + std::to_string(s.lineCursor);

@@ -143,10 +143,10 @@ TEST(MarkupAppliesTest, FollowsTheLoadedEntryOnly) {
         SCOPED_TRACE(c.name);
         TestReader t;
         t.state().articleCount = 3;
-        t.state().articleKind[0] = control::MarkedText;
-        t.state().articleKind[1] = control::MarkedText;
-        t.state().articleKind[2] = control::PlainText;
-        t.state().articleKind[3] = control::Picture;
+        t.state().articleKind[0] = core::MarkedText;
+        t.state().articleKind[1] = core::MarkedText;
+        t.state().articleKind[2] = core::PlainText;
+        t.state().articleKind[3] = core::Picture;
         t.state().loadedArticle = c.loaded;
         t.state().currentArticle = c.current;
         EXPECT_EQ(viewer::MarkupApplies(t.reader), c.want);

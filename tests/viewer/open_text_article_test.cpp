@@ -30,8 +30,8 @@ protected:
         t.files.files["B.TXT"] = CrLfLines({"^014Rad 1", "Rad 2", "Rad 3"});
         auto& s = t.state();
         s.articleCount = 2;
-        s.articleKind[1] = control::MarkedText;
-        s.articleKind[2] = control::PlainText;
+        s.articleKind[1] = core::MarkedText;
+        s.articleKind[2] = core::PlainText;
         // What a loading screen leaves behind.
         viewer::ClearTextLines(t.reader);
         s.lineCount = 30;

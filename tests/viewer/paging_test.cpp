@@ -24,7 +24,7 @@ enum class Key { Down, Up, Home, End, PageDown, PageUp };
 
 // Runs the operation the main loop runs for a paging key. The tests press a key only where its
 // guard lets it through; a step whose guard fails is a fault of the test itself.
-void Press(control::Reader& r, Key key) {
+void Press(core::Reader& r, Key key) {
     const auto& s = r.state;
     switch (key) {
     case Key::Down:
@@ -60,7 +60,7 @@ void Press(control::Reader& r, Key key) {
     }
 }
 
-void PressAll(control::Reader& r, const std::vector<Key>& keys) {
+void PressAll(core::Reader& r, const std::vector<Key>& keys) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE("key " + std::to_string(i + 1));
         Press(r, keys[i]);
@@ -76,7 +76,7 @@ std::vector<Key> Then(std::vector<Key> a, const std::vector<Key>& b) {
 }
 
 // The first page, as opening the article draws it.
-void Open(control::Reader& r) {
+void Open(core::Reader& r) {
     r.state.lineCursor = 0;
     viewer::ShowPage(r);
 }
@@ -129,7 +129,7 @@ TEST(PagingTest, KeysMoveTheWindowThroughTheText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestReader t;
-        LoadAsArticle(t.reader, NumberedLines(c.lines), control::MarkedText);
+        LoadAsArticle(t.reader, NumberedLines(c.lines), core::MarkedText);
         Open(t.reader);
         PressAll(t.reader, c.keys);
         if (HasFatalFailure()) return;
@@ -189,7 +189,7 @@ protected:
         auto lines = NumberedLines(60);
         lines[4] = "Rad 5 ^012gul";
         lines[19] = "Rad 20 ^030bl\x86";
-        LoadAsArticle(t.reader, lines, control::MarkedText);
+        LoadAsArticle(t.reader, lines, core::MarkedText);
         Open(t.reader);
     }
     int RowOf(int line) const { return line - (t.reader.state.lineCursor - 17) + 2; }
@@ -278,7 +278,7 @@ TEST_F(MarkedPagingTest, UpKeepsTextColourForTheBlankRowOfTheNextDown) {
 
 TEST(PagingTest, PlainTextDrawsCodesAsTextInWhite) {
     TestReader t;
-    LoadAsArticle(t.reader, {"^014Rad 1", "Rad 2", "^031Rad 3"}, control::PlainText);
+    LoadAsArticle(t.reader, {"^014Rad 1", "Rad 2", "^031Rad 3"}, core::PlainText);
     Open(t.reader);
     EXPECT_EQ(WindowRows(t.screen()), (std::vector<std::string>{"^014Rad 1", "Rad 2", "^031Rad 3", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}));
     for (int row = 2; row <= 4; ++row) EXPECT_EQ(t.screen().RowAttributes(row), AttributeRuns({{79, 0x0F}})) << row;
@@ -292,7 +292,7 @@ TEST(PagingTest, EmptyArticleShowsOneBlankRow) {
     t.state().articleFileName = "TOM.TXT";
     viewer::LoadTextFile(t.reader);
     t.state().articleCount = 1;
-    t.state().articleKind[1] = control::MarkedText;
+    t.state().articleKind[1] = core::MarkedText;
     t.state().loadedArticle = 1;
     t.state().textColour = 15;
     viewer::ShowPage(t.reader);

@@ -19,7 +19,7 @@ using testing_support::TrimmedRow;
 using viewer_testing::AttributeRuns;
 using viewer_testing::NumberedLines;
 
-std::vector<std::string> StoredLines(const control::State& s) {
+std::vector<std::string> StoredLines(const core::State& s) {
     return {s.textLines.begin() + 1, s.textLines.begin() + 1 + s.lineCount};
 }
 
@@ -121,8 +121,8 @@ protected:
         }
         // The selected and the loaded entries have no codes of their own.
         t.state().articleCount = 2;
-        t.state().articleKind[1] = control::PlainText;
-        t.state().articleKind[2] = control::Picture;
+        t.state().articleKind[1] = core::PlainText;
+        t.state().articleKind[2] = core::Picture;
         t.state().loadedArticle = 1;
         t.state().currentArticle = 2;
     }

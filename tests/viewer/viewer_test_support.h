@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "viewer/text_store.h"
 
 namespace viewer_testing {
@@ -28,14 +28,14 @@ inline std::string AttributeRuns(const std::vector<std::pair<int, std::uint8_t>>
 }
 
 // Clears the store, then puts `lines` in it as lines 1 to n with lineCount n.
-inline void StoreLines(control::Reader& r, const std::vector<std::string>& lines) {
+inline void StoreLines(core::Reader& r, const std::vector<std::string>& lines) {
     viewer::ClearTextLines(r);
     for (std::size_t i = 0; i < lines.size(); ++i) r.state.textLines[i + 1] = lines[i];
     r.state.lineCount = static_cast<std::int16_t>(lines.size());
 }
 
 // Entry 1 of kind `kind` is the loaded article, with textColour 15 and nothing shown yet.
-inline void LoadAsArticle(control::Reader& r, const std::vector<std::string>& lines, control::ArticleKind kind) {
+inline void LoadAsArticle(core::Reader& r, const std::vector<std::string>& lines, core::ArticleKind kind) {
     StoreLines(r, lines);
     r.state.articleCount = 1;
     r.state.articleKind[1] = kind;

@@ -2,9 +2,9 @@
 // failed program run, and the two cursor shapes.
 #pragma once
 
-#include "control/state.h"
+#include "core/state.h"
 
-namespace control {
+namespace core {
 
 enum class FatalError {
     BadAuthorNumber,
@@ -23,4 +23,4 @@ void ShowRunError(Reader& r);
 void HideCursor(Reader& r);
 void ShowCursor(Reader& r);
 
-}  // namespace control
+}  // namespace core

@@ -1,5 +1,7 @@
-// The wording of the run-time stop's one-line report.
-#include "platform/run_time_stop.h"
+// DOS error numbers: their meanings and the errno table.
+#include "platform/dos_errors.h"
+
+#include <cerrno>
 
 namespace platform {
 
@@ -20,10 +22,22 @@ const char* DosErrorMeaning(int code) {
     }
 }
 
-std::string RunTimeStopReport(const RunTimeStop& stop) {
-    std::string report = "lumora: run-time error " + std::to_string(stop.code) + " (" + DosErrorMeaning(stop.code) + ")";
-    if (!stop.file.empty()) report += " in " + stop.file;
-    return report;
+int DosErrorForErrno(int error) {
+    switch (error) {
+    case ENOENT: return dos::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos::pathNotFound;
+    case EMFILE:
+    case ENFILE: return dos::tooManyOpenFiles;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN: return dos::notEnoughMemory;
+    case ENOEXEC:
+    case EINVAL:
+    case ELIBBAD: return dos::badFormat;
+    default: return dos::accessDenied;  // EACCES, EPERM, EISDIR, ETXTBSY, EROFS, ...
+    }
 }
 
 }  // namespace platform

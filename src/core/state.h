@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace control {
+namespace core {
 
 inline constexpr int maxAuthors = 20;
 inline constexpr int maxArticles = 250;
@@ -74,4 +74,4 @@ struct Reader {
     platform::Platform& platform;
 };
 
-}  // namespace control
+}  // namespace core

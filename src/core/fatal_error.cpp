@@ -1,11 +1,11 @@
 // The fatal error screens, the run-error screen and the cursor shapes.
-#include "control/fatal_error.h"
+#include "core/fatal_error.h"
 
 #include <string_view>
 
 #include "platform/cp437.h"
 
-namespace control {
+namespace core {
 
 using platform::operator""_cp437;
 
@@ -72,4 +72,4 @@ void HideCursor(Reader& r) { r.platform.SetCursorShape(1, 0); }
 
 void ShowCursor(Reader& r) { r.platform.SetCursorShape(7, 8); }
 
-}  // namespace control
+}  // namespace core
