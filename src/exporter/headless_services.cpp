@@ -1,7 +1,7 @@
 // The exporter's headless services.
 #include "exporter/headless_services.h"
 
-#include "platform/run_time_stop.h"
+#include "platform/dos_errors.h"
 
 namespace exporter {
 

@@ -5,29 +5,25 @@
 #include <optional>
 
 #include "control/start_up.h"
-#include "control/state.h"
+#include "core/state.h"
 #include "exporter/headless_services.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
-#include "platform/run_time_stop.h"
+#include "platform/key_codes.h"
+#include "platform/reader_end.h"
 #include "viewer/text_store.h"
+#include "viewer/text_window.h"
 
 namespace exporter {
 
 namespace {
 
-// The keys the tour presses: an ordinary key's character, or an extended key's scan code.
-namespace key {
-inline constexpr std::uint8_t enter = 0x0D;
-inline constexpr std::uint8_t escape = 0x1B;
-inline constexpr std::uint8_t closeHelp = ' ';
-inline constexpr std::uint8_t f1 = 0x3B;
-inline constexpr std::uint8_t right = 0x4D;
-inline constexpr std::uint8_t pageDown = 0x51;
-}  // namespace key
+namespace key = platform::key;
+// Any key closes the help; a blank has no action of its own.
+constexpr std::uint8_t closeHelp = ' ';
 
 // Every entry takes at most an Enter, a PageDown per page of 18 of its 500 lines and a Right.
-constexpr int keyLimit = 4 + control::maxArticles * (3 + control::maxTextLines / 18 + 1);
+constexpr int keyLimit = 4 + core::maxArticles * (3 + core::maxTextLines / viewer::textWindowRows + 1);
 
 // A reader on headless services. The keyboard and the display outlive it.
 struct HeadlessReader {
@@ -39,7 +35,7 @@ struct HeadlessReader {
     NoProgramRunner runner;
     EmptyEnvironment environment;
     platform::Platform platform;
-    control::Reader reader{platform};
+    core::Reader reader{platform};
 };
 
 // The planner: asked for a key each time the reader reads one, when the last key's action has
@@ -47,7 +43,7 @@ struct HeadlessReader {
 class Tour final : public platform::Keyboard {
 public:
     Tour(IssueScreens& out, const ScreenKeepingDisplay& display) : out_(out), display_(display) {}
-    void Attach(const control::Reader& reader) { reader_ = &reader; }
+    void Attach(const core::Reader& reader) { reader_ = &reader; }
     bool Finished() const { return step_ == Step::Done; }
 
     bool KeyWaiting() override { return true; }
@@ -68,7 +64,7 @@ private:
 
     IssueScreens& out_;
     const ScreenKeepingDisplay& display_;
-    const control::Reader* reader_ = nullptr;
+    const core::Reader* reader_ = nullptr;
     Step step_ = Step::Start;
     std::optional<std::uint8_t> scanCode_;
     int keys_ = 0;
@@ -97,7 +93,7 @@ Tour::Key Tour::Next() {
     case Step::Help:
         out_.helpScreen = Screen();
         step_ = Step::Entries;
-        return {false, key::closeHelp};
+        return {false, closeHelp};
     case Step::Entries: return AtEntry();
     case Step::Leaving:
         // Answers the exit prompt: no colour was changed, so the reader ends on its banner.
@@ -109,10 +105,10 @@ Tour::Key Tour::Next() {
 }
 
 Tour::Key Tour::AtEntry() {
-    const control::State& s = reader_->state;
+    const core::State& s = reader_->state;
     EntryScreens& entry = CurrentEntry();
     const std::int16_t kind = entry.kind;
-    if (kind == control::MarkedText || kind == control::PlainText) {
+    if (kind == core::MarkedText || kind == core::PlainText) {
         if (s.loadedArticle != s.currentArticle) return {false, key::enter};
         entry.screens.push_back(Screen());
         if (s.lineCursor < s.lineCount) return {true, key::pageDown};
@@ -120,14 +116,14 @@ Tour::Key Tour::AtEntry() {
     }
     // A picture or program runs once (a first entry already ran at start-up); an entry of no
     // kind the reader opens is shown as it is selected.
-    const bool opens = kind == control::Picture || kind == control::External;
+    const bool opens = kind == core::Picture || kind == core::External;
     if (opens && display_.HandOvers() == handOversAtSelection_) return {false, key::enter};
     entry.screens.push_back(Screen());
     return NextEntryOrLeave();
 }
 
 Tour::Key Tour::NextEntryOrLeave() {
-    const control::State& s = reader_->state;
+    const core::State& s = reader_->state;
     if (s.currentArticle < s.articleCount) {
         handOversAtSelection_ = display_.HandOvers();
         return {true, key::right};
@@ -137,7 +133,7 @@ Tour::Key Tour::NextEntryOrLeave() {
 }
 
 EntryScreens& Tour::CurrentEntry() {
-    const control::State& s = reader_->state;
+    const core::State& s = reader_->state;
     const auto number = s.currentArticle;
     if (out_.entries.empty() || out_.entries.back().number != number) {
         const auto index = static_cast<std::size_t>(number);
@@ -146,7 +142,7 @@ EntryScreens& Tour::CurrentEntry() {
         entry.kind = s.articleKind[index];
         entry.title = s.articleTitle[index];
         const int author = s.articleAuthor[index];
-        if (author >= 1 && author <= control::maxAuthors) entry.author = s.authorNames[static_cast<std::size_t>(author)];
+        if (author >= 1 && author <= core::maxAuthors) entry.author = s.authorNames[static_cast<std::size_t>(author)];
         out_.entries.push_back(std::move(entry));
     }
     return out_.entries.back();
@@ -195,8 +191,9 @@ IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock)
     tour.Attach(headless.reader);
     try {
         control::StartUp(headless.reader);
-    } catch (const platform::ProgramEnd&) {
+    } catch (const platform::ReaderEnd& end) {
         // The banner after the exit prompt, or a fatal error screen before the first key.
+        if (end.kind != platform::ReaderEnd::Kind::stopped) throw;
     }
     if (!tour.Finished()) throw UnreadableIssue(ScreenText(headless.platform.screen));
     out.title = headless.reader.state.magazineTitle;

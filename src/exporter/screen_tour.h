@@ -38,8 +38,8 @@ struct UnreadableIssue : std::runtime_error {
 };
 
 // Runs the reader over the issue in `files`, never writing there and never starting its
-// programs, with the clock standing at `clock`. Throws UnreadableIssue, or platform::RunTimeStop
-// where the reader stops on a file it cannot read.
+// programs, with the clock standing at `clock`. Throws UnreadableIssue, or platform::ReaderEnd
+// (a run-time error) where the reader stops on a file it cannot read.
 IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock);
 
 }  // namespace exporter
