@@ -122,11 +122,16 @@ std::string EscapeHtml(std::string_view text) {
 
 std::string StyleSheet() {
     std::string css =
-        "body { margin: 0; padding: 16px; background: #000; color: #aaa; font-family: sans-serif; }\n"
+        // Whole pixels for every line and margin: each screen then starts on a whole pixel and
+        // its picture is shown cell for cell, never shifted between two device pixels.
+        "body { margin: 0; padding: 16px; background: #000; color: #aaa; font: 16px/20px sans-serif; }\n"
+        "h1 { font-size: 24px; line-height: 32px; margin: 16px 0; }\n"
+        "h2 { font-size: 20px; line-height: 24px; margin: 16px 0; }\n"
+        "p, nav { margin: 16px 0; }\n"
         "a { color: #5ff; }\n"
         "nav a { margin-right: 1em; }\n"
         "table { border-collapse: collapse; margin: 16px 0; }\n"
-        "th, td { text-align: left; padding: 2px 12px 2px 0; }\n"
+        "th, td { text-align: left; padding: 2px 12px 2px 0; line-height: 20px; }\n"
         ".screen { position: relative; width: 720px; height: 400px; margin: 0 0 16px; }\n"
         ".screen img { position: absolute; left: 0; top: 0; width: 720px; height: 400px; }\n"
         // The text lies over the picture, invisible but there to be found, selected and read.
