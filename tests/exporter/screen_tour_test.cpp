@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/issue.h"
 #include "support/fakes.h"
 #include "support/memory_file_system.h"
 
@@ -19,31 +20,14 @@ using testing_support::TrimmedRow;
 
 constexpr platform::TimeOfDay noon{12, 0, 0, 0};
 
-std::string NumberedLines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "Rad " + std::to_string(i) + "\r\n";
-    return text;
-}
-
-// "Testnummer", authors Anna and Bo: 1 a text of `lines` lines by Anna (kind `firstKind`),
-// 2 a plain text by Bo, 3 a picture, 4 a program with no author, 5 an entry of kind -1.
+// The issue of the reader's scenario tests: "Testnummer", authors Anna and Bo; 1 a text of
+// `lines` lines by Anna (kind `firstKind`), 2 a plain text by Bo, 3 a picture, 4 a program with
+// no author, 5 an entry of kind -1. Its loading screen has a colour code.
 MemoryFileSystem MakeIssue(int lines = 40, int firstKind = 0) {
-    MemoryFileSystem files;
-    const char* firstFile = firstKind == 2 ? "P.PRG" : firstKind == 3 ? "X.EXE" : "A.TXT";
-    files.files["LUMORA.CFG"] = CrLfLines({
-        "Testnummer", "Anna", "Bo", "[END]",                                //
-        "F\x94rsta artikeln", firstFile, "1", std::to_string(firstKind),  //
-        "Andra artikeln", "B.TXT", "2", "1",                              //
-        "Bilden", "P.PRG", "1", "2",                                      //
-        "Programmet", "X.EXE", "0", "3",                                  //
-        "Trasig", "B.TXT", "2", "-1",                                     //
-    });
-    files.files["LOADING.NOW"] = "^030Laddar\r\n";
-    files.files["A.TXT"] = NumberedLines(lines);
-    files.files["B.TXT"] = "Andra texten\r\n";
-    files.files["P.PRG"] = "";
-    files.files["X.EXE"] = "";
-    return files;
+    testing_support::TestReader reader;
+    control_testing::MakeIssue(reader, lines, firstKind);
+    reader.files.files["LOADING.NOW"] = "^030Laddar\r\n";
+    return reader.files;
 }
 
 bool TextWindowBlank(const platform::CellScreen& screen) {
