@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
           libvterm-dev clang libclang-rt-dev less dosbox
           # Archives and disk images: libarchive, and the tools for what it cannot read.
-          libarchive-dev unzip zip arj 7zip lhasa mtools
+          libarchive-dev libssl-dev unzip zip arj 7zip lhasa mtools
           # Export: the VGA font renderer, and the checks of the pages it writes.
           libansilove-dev tidy chromium)
 

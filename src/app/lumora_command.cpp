@@ -1,6 +1,7 @@
 // lumora-command: the command interpreter to name in COMSPEC on Unix. "lumora-command /C
 // NAME.BAT" runs the batch file with DOS's own interpreter inside the emulator, the current
-// directory as drive C:; any other program is started as the reader starts one.
+// directory as drive C:; any other program is started as the reader starts one. Names are found
+// as DOS finds them: in any letter case, with '\' or '/' between folders.
 //
 // Exit status: 0 once the run has completed, 1 for a wrong command line, otherwise the DOS
 // code of the failed start (2 file not found, 3 path not found, 5 access denied, ...).
@@ -24,10 +25,11 @@ bool IsRunSwitch(std::string_view argument) { return argument == "/C" || argumen
 
 // Runs the batch file `name` with `tail` through the emulator's command interpreter.
 int RunBatchFile(platform::DosEmulator& emulator, const std::string& name, const std::string& tail) {
-    if (!platform::IsRegularFile(name)) return platform::dos::fileNotFound;
+    const std::string path = platform::LocateFile(name);
+    if (!platform::IsRegularFile(path)) return platform::dos::fileNotFound;
     // The name reaches DOS's command line: only a plain name may, never a redirection.
-    if (!platform::IsPlainDosPath(name)) return platform::dos::fileNotFound;
-    const std::string dosPath = platform::DosPathOf(name);
+    if (!platform::IsPlainDosPath(path)) return platform::dos::fileNotFound;
+    const std::string dosPath = platform::DosPathOf(path);
     if (dosPath.empty()) return platform::dos::pathNotFound;
     std::string commandTail = "/C " + dosPath;
     if (!tail.empty()) commandTail += " " + tail;

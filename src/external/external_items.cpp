@@ -1,8 +1,6 @@
 // Pictures, programs and batch files: the loading screen, the child run, the rebuilt main screen.
 #include "external/external_items.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +15,6 @@ namespace external {
 namespace {
 
 constexpr std::string_view batchExtension = ".BAT";
-// The command interpreter's parameter text holds at most this many characters; the prefix
-// and a file name of at most 66 characters always fit whole.
-constexpr std::size_t interpreterParametersLength = 70;
 constexpr std::int16_t lineCountAfterPicture = 1;
 constexpr std::int16_t lineCountAfterProgram = 0;
 
@@ -54,9 +49,11 @@ void RunExternal(core::Reader& r) {
     RunEntry(r, lineCountAfterProgram, [&] {
         const std::string& fileName = r.state.articleFileName;
         if (IsBatchFile(fileName)) {
+            // The interpreter gets the batch file's name as it is found on disk. A catalogue's
+            // name (at most 66 characters) always fits the 70 characters of DOS's parameter text
+            // after the prefix; found in UTF-8 it may take more bytes, and is still passed whole.
             std::string parameters(commandInterpreterPrefix);
-            parameters += fileName;
-            parameters.resize(std::min(parameters.size(), interpreterParametersLength));
+            parameters += r.platform.Files().Locate(fileName);
             r.platform.RunProgram(r.platform.GetEnvironment(commandInterpreterVariable), parameters);
         } else {
             r.platform.RunProgram(fileName, {});

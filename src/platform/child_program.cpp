@@ -4,19 +4,20 @@
 
 #include "platform/dos_errors.h"
 #include "platform/dos_names.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace platform {
 
 int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
-    const std::string program(path);
     // A NUL byte would cut the path short and start another file than the one named.
-    if (program.empty() || program.find('\0') != std::string::npos) return dos::fileNotFound;
+    if (path.empty() || path.find('\0') != std::string_view::npos) return dos::fileNotFound;
+    const std::string program = LocateFile(path);
     if (IsDosProgram(program)) {
         const std::string dosPath = DosPathOf(program);
         return dosPath.empty() ? dos::pathNotFound : emulator_.Run(dosPath, parameters);
     }
-    const int error = StartAndWait(program, SplitParameters(parameters), ChildOutput::shared);
+    const int error = StartAndWait(program, SplitParameters(parameters), ChildOutput::shared, start_);
     return error == 0 ? 0 : DosCodeOfStartError(error, program);
 }
 

@@ -183,7 +183,7 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     }
 
     // Its messages are not the reader's: they would land on the loading screen.
-    const int error = StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded);
+    const int error = StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/job_control.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -46,7 +47,9 @@ std::string_view DosLoaderImage();
 
 class DosEmulator {
 public:
-    explicit DosEmulator(Environment& environment) : environment_(environment) {}
+    // The emulator runs with the signals of `start` (see StartAndWait).
+    explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture())
+        : environment_(environment), start_(start) {}
 
     // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
     // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
@@ -63,6 +66,7 @@ private:
     int Fail(int code, std::string problem);
 
     Environment& environment_;
+    StartSignals start_;
     std::string problem_;
 };
 

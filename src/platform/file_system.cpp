@@ -2,6 +2,7 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +19,39 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+EntryKind PosixFolderLookup::Look(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return EntryKind::missing;
+    // A link counts as what it leads to, and as an entry of its own when it leads nowhere.
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) return EntryKind::other;
+    return S_ISDIR(info.st_mode) ? EntryKind::folder : EntryKind::other;
+}
+
+std::vector<std::string> PosixFolderLookup::List(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(folder);
+    return names;
+}
+
+std::string LocateFile(std::string_view name) {
+    PosixFolderLookup folders;
+    return ResolveName(folders, {}, name).path;
+}
+
+std::string PosixFileSystem::Locate(std::string_view name) { return LocateFile(name); }
+
 int PosixFileSystem::OpenRead(const std::string& name, int& handle) {
     // A name with a NUL byte in it would open only its first part: no such file.
     if (name.empty() || name.find('\0') != std::string::npos) return dos::fileNotFound;
+    const std::string path = LocateFile(name);
     // O_NONBLOCK: a named pipe must not hang the reader; it is refused below anyway.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return DosErrorForErrno(errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

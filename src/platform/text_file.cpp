@@ -16,6 +16,7 @@ void TextFile::OpenRead(std::string_view name) {
     if (const int error = files_.OpenRead(name_, handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
     handle_ = handle;
     size_ = position_ = 0;
+    taken_ = 0;
     endReached_ = false;
 }
 
@@ -26,6 +27,7 @@ void TextFile::Fill() {
     if (const int error = files_.Read(handle_, buffer_, sizeof buffer_, got); error != 0) {
         throw ReaderEnd::RunTimeError(error, name_);
     }
+    taken_ += size_;
     size_ = got;
     position_ = 0;
     if (got == 0) endReached_ = true;
@@ -45,16 +47,19 @@ void TextFile::Close() {
 }
 
 bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents) {
+    // An existing file of the name in another letter case is the one replaced, under its own
+    // name, so that the folder never holds two of them.
+    const std::string path = files.Locate(name);
     int handle = -1;
     std::string temporary;
-    if (files.CreateBeside(name, handle, temporary) != 0) return false;
+    if (files.CreateBeside(path, handle, temporary) != 0) return false;
     bool ok = files.Write(handle, contents.data(), contents.size()) == 0;
     if (ok) {
         ok = files.SyncAndClose(handle) == 0;
     } else {
         files.Close(handle);
     }
-    if (ok) ok = files.Rename(temporary, name) == 0;
+    if (ok) ok = files.Rename(temporary, path) == 0;
     if (!ok) files.Remove(temporary);
     return ok;
 }

@@ -42,6 +42,8 @@ public:
     void Close();
     bool IsOpen() const { return handle_ >= 0; }
     const std::string& Name() const { return name_; }
+    // Bytes taken since the file was opened: the 0-based offset of the next byte.
+    std::uint64_t Offset() const { return taken_ + position_; }
 
 private:
     void Fill();
@@ -54,11 +56,12 @@ private:
     char buffer_[4096] = {};
     std::size_t size_ = 0;
     std::size_t position_ = 0;
+    std::uint64_t taken_ = 0;  // bytes of the buffers used up before this one
     bool endReached_ = false;
 };
 
-// Writes `contents` as the whole of file `name` without ever leaving a partial or damaged file
-// under that name: the bytes go to a new file beside it, which replaces `name` only once it is
+// Writes `contents` as the whole of file `name` (a DOS name, found as FileSystem::Locate finds it)
+// without ever leaving a partial or damaged file under that name: the bytes go to a new file beside it, which replaces `name` only once it is
 // complete and on disk. On any failure the old file stays as it was, the new one is removed,
 // and the result is false.
 bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents);

@@ -192,6 +192,33 @@ TEST(FileExists, OnTheRealFileSystemTakesReadOnlyFilesAndRefusesDirectories) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CatalogueReaders, TakeAnIssueWhoseNamesAreInOtherLetterCases) {
+    Issue issue;
+    issue.entries = {{"Ett", "a.txt", "1", "0"}, {"Tv\x86", "TEXTER\\Art1.txt", "2", "1"}, {"Tre", "Bild\x99.prg", "1", "2"}};
+    TestReader t;
+    t.files.files["lumora.cfg"] = issue.Bytes();
+    t.files.files["loading.now"] = "";
+    t.files.files["A.TXT"] = "";
+    t.files.files["texter/ART1.TXT"] = "";
+    t.files.files["BILD\xC3\x96.PRG"] = "";  // UTF-8, as an unpacker writes it
+
+    EXPECT_EQ(RunUntilEnd([&] {
+                  catalogue::CheckFiles(t.reader);
+                  catalogue::LoadCatalogue(t.reader);
+              }).how,
+              How::Returned);
+    EXPECT_EQ(t.state().articleCount, 3);
+    // The entry's name stays as the catalogue spells it; only opening finds the file.
+    t.state().currentArticle = 2;
+    catalogue::FindArticleFile(t.reader);
+    EXPECT_EQ(t.state().articleFileName, "TEXTER\\Art1.txt");
+
+    // One letter more or less is a file that is really missing: the same fatal screen as ever.
+    t.files.files.erase("BILD\xC3\x96.PRG");
+    t.files.files["BILD\xC3\x96.PR"] = "";
+    ExpectFatalScreen(t, RunUntilEnd([&] { catalogue::CheckFiles(t.reader); }), FatalError::FilesMissing);
+}
+
 TEST(CatalogueReaders, EndOnTheFatalScreenOfEachFault) {
     const Issue issue;
     const std::string good = issue.Bytes();
@@ -204,6 +231,8 @@ TEST(CatalogueReaders, EndOnTheFatalScreenOfEachFault) {
     };
     const Case cases[] = {
         {"no catalogue", Reader::Check, std::nullopt, FatalError::CatalogueUnreadable},
+        {"only a near spelling of the catalogue", Reader::Check, std::nullopt, FatalError::CatalogueUnreadable,
+         [](TestReader& t) { t.files.files["lumora.cf"] = "T\r\n[END]\r\n"; }},
         {"a catalogue that cannot be opened", Reader::Check, good, FatalError::CatalogueUnreadable,
          [](TestReader& t) { t.files.unreadable["LUMORA.CFG"] = platform::dos::accessDenied; }},
         {"no loading screen", Reader::Check, good, FatalError::LoadingScreenMissing,

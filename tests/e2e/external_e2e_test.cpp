@@ -211,6 +211,11 @@ TEST_F(ExternalEntries, EachKindGetsItsArguments) {
         {{"Batchfil i mapp", "spel/KOR.bAt", 3}, "COMSPEC.OUT", {"/C", "spel/KOR.bAt"}},
         {{"Ingen batchfil", "KORBAT", 3}, "KORBAT.OUT", {}},
         {{"Kort namn", "BAT", 3}, "BAT.OUT", {}},
+        // Named as on DOS: found in any letter case, with backslashes between folders.
+        {{"Bild i mapp", "bilder\\visa.prg", 2}, "VISA.OUT", {"/FAD"}},
+        {{"Program i mapp", "SPEL\\Start", 3}, "START.OUT", {}},
+        {{"Batchfil i annat skiftl\x84ge", "MENY.bat", 3}, "COMSPEC.OUT", {"/C", "meny.BAT"}},
+        {{"Batchfil i mapp med bakstreck", "SPEL\\kor.BAT", 3}, "COMSPEC.OUT", {"/C", "spel/KOR.bAt"}},
     };
     std::vector<Entry> entries = {{"Artikeln", "ARTIKEL.TXT", 0}};
     for (const Case& c : cases) entries.push_back(c.entry);
@@ -219,6 +224,9 @@ TEST_F(ExternalEntries, EachKindGetsItsArguments) {
     folder.Write("date", ArgumentsScript("PROG.OUT"), true);
     folder.Write("KORBAT", ArgumentsScript("KORBAT.OUT"), true);
     folder.Write("BAT", ArgumentsScript("BAT.OUT"), true);
+    folder.Write("BILDER/VISA.PRG", ArgumentsScript("VISA.OUT"), true);
+    folder.Write("spel/start", ArgumentsScript("START.OUT"), true);
+    folder.Write("meny.BAT", "echo hej\r\n");
     // The batch files are the command interpreter's to read: the reader only names them.
     folder.Write("Start.Bat", "echo hej\r\n");
     folder.Write("spel/KOR.bAt", "echo hej\r\n");
@@ -431,8 +439,10 @@ TEST_F(DosEntries, PicturesAndProgramsGetExactlyTheirCommandTailInTheEmulator) {
                         {"COM-bilden", "TAIL.COM", 2},
                         {"COM-programmet", "TAIL.COM", 3},
                         {"EXE-bilden", "TAILEXE.EXE", 2},
-                        {"EXE under annat namn", "tail.prg", 3}});
+                        {"EXE under annat namn", "tail.prg", 3},
+                        {"COM i mapp, i gemener", "dos\\tail.com", 2}});
     folder.Write("TAIL.COM", ProgramBytes(DOS_TAIL_COM_PATH));
+    folder.Write("DOS/TAIL.COM", ProgramBytes(DOS_TAIL_COM_PATH));
     folder.Write("TAILEXE.EXE", ProgramBytes(DOS_TAIL_EXE_PATH));
     folder.Write("tail.prg", ProgramBytes(DOS_TAIL_EXE_PATH));
     auto before = folder.Snapshot();
@@ -443,7 +453,7 @@ TEST_F(DosEntries, PicturesAndProgramsGetExactlyTheirCommandTailInTheEmulator) {
         std::string kind;
         std::string tail;
     };
-    const Case cases[] = {{2, "Bild", "/FAD"}, {3, "Extern", ""}, {4, "Bild", "/FAD"}, {5, "Extern", ""}};
+    const Case cases[] = {{2, "Bild", "/FAD"}, {3, "Extern", ""}, {4, "Bild", "/FAD"}, {5, "Extern", ""}, {6, "Bild", "/FAD"}};
     for (const Case& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.number));
         Select(s, "Right", c.number);
@@ -453,7 +463,7 @@ TEST_F(DosEntries, PicturesAndProgramsGetExactlyTheirCommandTailInTheEmulator) {
     }
     Quit(s);
     // Only what the program wrote is new in the folder.
-    before["TAIL.TXT"] = "";
+    before["TAIL.TXT"] = std::rbegin(cases)->tail;  // the last run's
     EXPECT_EQ(folder.Snapshot(), before);
     ExpectNothingLeftBehind();
 }
@@ -494,6 +504,34 @@ TEST_F(DosEntries, ABatchFileRunsThroughLumoraCommandWithDosCommands) {
     EXPECT_EQ(folder.Read("MADE.TXT"), "hej\r\n");
     EXPECT_EQ(folder.Read("KOPIA.TXT"), "hej\r\n");
     Quit(s);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DosEntries, LumoraCommandFindsItsBatchFilesAndProgramsAsDosDoes) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "ECHO meny> MADE.TXT"}));
+    folder.Write("spel/KOR.BAT", CrLf({"@ECHO OFF", "ECHO kor> MADE.TXT"}));
+    folder.Write("DOS/TAIL.COM", ProgramBytes(DOS_TAIL_COM_PATH));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string made;  // the file the run leaves behind
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"/C", "Meny.bat"}, "MADE.TXT", "meny\r\n"},
+        {{"/C", "SPEL\\Kor.bat"}, "MADE.TXT", "kor\r\n"},
+        {{"/C", "dos\\tail.com", "/X", "Y"}, "TAIL.TXT", "/X Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        SessionOptions options = Headless();
+        options.program = LUMORA_COMMAND_PATH;
+        options.arguments = c.arguments;
+        PtySession s(options);
+        ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 0, e2e::milliseconds{30000}));
+        EXPECT_EQ(folder.Read(c.made), c.bytes) << s.Dump();
+        std::filesystem::remove(folder.Path() / c.made);
+    }
     ExpectNothingLeftBehind();
 }
 

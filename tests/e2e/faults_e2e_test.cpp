@@ -67,13 +67,19 @@ TEST(FailingDisk, AReadThatFailsMidFileStopsTheReaderWithItsNumber) {
 
 TEST(FailingDisk, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysSo) {
     const std::string old = "3\r\n4\r\n5\r\n6\r\n";
-    for (const char* fault : {"create", "write", "sync", "rename"}) {
-        SCOPED_TRACE(fault);
+    struct Case {
+        const char* fault;
+        const char* colourFile;
+    };
+    const Case cases[] = {{"create", "LUMORA.CLR"}, {"write", "LUMORA.CLR"}, {"sync", "LUMORA.CLR"},
+                          {"rename", "LUMORA.CLR"}, {"write", "lumora.clr"}, {"rename", "Lumora.clr"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fault << " with " << c.colourFile);
         IssueFolder folder;
         WriteIssue(folder);
-        folder.Write("LUMORA.CLR", old);
+        folder.Write(c.colourFile, old);
         const auto before = folder.Snapshot();
-        PtySession s(Faulty(folder, fault));
+        PtySession s(Faulty(folder, c.fault));
         ASSERT_TRUE(s.WaitForText("Felnumret", 1)) << s.Dump();
         s.Key("F2");
         s.Settle();

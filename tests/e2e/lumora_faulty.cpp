@@ -23,6 +23,7 @@ public:
         }
     }
 
+    std::string Locate(std::string_view name) override { return real_.Locate(name); }
     int OpenRead(const std::string& name, int& handle) override {
         const int error = real_.OpenRead(name, handle);
         if (error == 0) open_[handle] = {name, 0};

@@ -146,7 +146,11 @@ TEST(ExternalItems, RunEachKindWithItsPathAndParameterText) {
         core::ArticleKind kind;
         bool comspecSet;
         std::string path, parameters;
+        std::string onDisk = {};  // the entry's file as the folder holds it
     };
+    // 66 characters in code page 437 ("\x94" is ö), 67 bytes on disk in UTF-8.
+    const std::string longUtf8Batch = "\x94" + std::string(61, 'L') + ".BAT";
+    const std::string longUtf8OnDisk = "\xC3\xB6" + std::string(61, 'L') + ".BAT";
     const Case cases[] = {
         {"a picture gets exactly /FAD", "BILD.EXE", core::Picture, true, "BILD.EXE", "/FAD"},
         {"a picture named .BAT is still run directly", "BILD.BAT", core::Picture, true, "BILD.BAT", "/FAD"},
@@ -158,10 +162,18 @@ TEST(ExternalItems, RunEachKindWithItsPathAndParameterText) {
         {"BAT without a full stop is a program", "XBAT", core::External, true, "XBAT", ""},
         {"three characters are a program", "BAT", core::External, true, "BAT", ""},
         {"COMSPEC unset: the interpreter's path is empty", "MENY.BAT", core::External, false, "", " /C MENY.BAT"},
+        {"the interpreter gets the name as found", "Meny.bat", core::External, true, "C:\\KOMMANDO", " /C MENY.BAT",
+         "MENY.BAT"},
+        {"found through a backslash folder", "SPEL\\kor.bat", core::External, true, "C:\\KOMMANDO",
+         " /C spel/KOR.BAT", "spel/KOR.BAT"},
+        {"a missing one keeps its letters", "SPEL\\Kor.bat", core::External, true, "C:\\KOMMANDO", " /C SPEL/Kor.bat"},
+        {"found in UTF-8 and longer than 66 bytes, still whole", longUtf8Batch, core::External, true, "C:\\KOMMANDO",
+         " /C " + longUtf8OnDisk, longUtf8OnDisk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExternalReader t({{"Posten", c.fileName, c.kind}});
+        if (!c.onDisk.empty()) t.fakes.files.files[c.onDisk] = "@ECHO OFF\r\n";
         if (c.comspecSet) t.fakes.environment.values["COMSPEC"] = "C:\\KOMMANDO";
         const Operation run = c.kind == core::Picture ? external::ShowPicture : external::RunExternal;
 

@@ -178,6 +178,23 @@ TEST_F(ScreenTest, LoadColoursReadsFourNumbersTakingTheirLowByte) {
     }
 }
 
+TEST_F(ScreenTest, ColoursAreReadAndSavedInTheColourFileOfAnyLetterCase) {
+    for (const std::string name : {"lumora.clr", "Lumora.Clr"}) {
+        SCOPED_TRACE(name);
+        testing_support::TestReader fresh;
+        fresh.files.files["LUMORA.CFG"] = "catalogue";
+        fresh.files.files[name] = "2\r\n3\r\n4\r\n5\r\n";
+        screen::LoadColours(fresh.reader);
+        EXPECT_EQ(fresh.state().titleBarColour, 5);
+
+        fresh.state().frameColour = 77;
+        EXPECT_TRUE(screen::SaveColours(fresh.reader));
+        // The same file, under its own name: never a second colour file beside it.
+        const std::map<std::string, std::string> expected = {{"LUMORA.CFG", "catalogue"}, {name, "77\r\n3\r\n4\r\n5\r\n"}};
+        EXPECT_EQ(fresh.files.files, expected);
+    }
+}
+
 TEST_F(ScreenTest, LoadColoursStopsTheReaderOnABadFile) {
     struct Case {
         std::string_view name;
@@ -242,11 +259,11 @@ TEST_F(ScreenTest, FailedSaveLeavesTheOldFileWholeAndNoOtherFile) {
         {"rename fails", [](testing_support::MemoryFileSystem& f) { f.failRename = true; }},
     };
     for (const Case& c : cases) {
-        for (const bool oldFile : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.name << (oldFile ? ", old file present" : ", no old file"));
+        for (const std::string oldFile : {"LUMORA.CLR", "lumora.clr", ""}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", old file " << (oldFile.empty() ? "none" : oldFile));
             testing_support::TestReader fresh;
             fresh.files.files["LUMORA.CFG"] = "catalogue";
-            if (oldFile) fresh.files.files["LUMORA.CLR"] = "2\r\n3\r\n4\r\n5\r\n";
+            if (!oldFile.empty()) fresh.files.files[oldFile] = "2\r\n3\r\n4\r\n5\r\n";
             const auto before = fresh.files.files;
             fresh.state().frameColour = 77;
             c.arm(fresh.files);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/reader_end.h"
+#include "support/memory_folder_lookup.h"
 
 namespace testing_support {
 
@@ -13,16 +14,27 @@ using platform::dos::diskReadError;
 using platform::dos::diskWriteError;
 using platform::dos::fileNotFound;
 
+std::string MemoryFileSystem::Locate(std::string_view name) {
+    // A name found as it stands needs no tree of folders: the resolver would take it the same.
+    const std::string asWritten(name);
+    if (files.count(asWritten) || unreadable.count(asWritten)) return asWritten;
+    MemoryFolderLookup folders;
+    for (const auto& file : files) folders.Add(file.first);
+    for (const auto& file : unreadable) folders.Add(file.first);
+    return platform::ResolveName(folders, {}, name).path;
+}
+
 int MemoryFileSystem::OpenRead(const std::string& name, int& handle) {
     ++opens;
     if (failOpenNumber && --*failOpenNumber == 0) {
         failOpenNumber.reset();
         return accessDenied;
     }
-    if (auto it = unreadable.find(name); it != unreadable.end()) return it->second;
-    if (!files.count(name)) return fileNotFound;
+    const std::string path = Locate(name);
+    if (auto it = unreadable.find(path); it != unreadable.end()) return it->second;
+    if (!files.count(path)) return fileNotFound;
     handle = next_++;
-    handles_[handle] = {name, 0, false};
+    handles_[handle] = {path, 0, false};
     return 0;
 }
 

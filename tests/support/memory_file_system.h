@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -28,6 +29,9 @@ public:
     int opens = 0;
     int writes = 0;
 
+    // Names are found as DOS finds them, over the folders the names of `files` and `unreadable`
+    // make.
+    std::string Locate(std::string_view name) override;
     int OpenRead(const std::string& name, int& handle) override;
     int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
     int CreateBeside(const std::string& name, int& handle, std::string& createdName) override;

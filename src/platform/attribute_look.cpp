@@ -1,0 +1,71 @@
+// Attribute bytes to what a terminal is sent for them.
+#include "platform/attribute_look.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t blinkBit = 0x80;
+constexpr std::uint8_t intenseBit = 0x08;
+
+// A monochrome display knows only these looks: black on black (intense or blinking too) is
+// invisible, black on light grey reverse, blue on black underlined, bit 3 intense; every other
+// combination is normal.
+Look MonochromeLook(std::uint8_t attribute) {
+    Look look;
+    const int colours = attribute & 0x77;
+    if (colours == 0x00) {
+        look.hidden = true;
+        return look;
+    }
+    look.blink = (attribute & blinkBit) != 0;
+    look.reverse = colours == 0x70;
+    look.underline = colours == 0x01;
+    look.bold = (attribute & intenseBit) != 0;
+    return look;
+}
+
+}  // namespace
+
+ColourMode ChooseColourMode(bool colourUsable, int colours, int pairs) {
+    if (!colourUsable) return ColourMode::monochrome;
+    if (colours >= 16 && pairs > 128) return ColourMode::sixteen;
+    if (colours >= 8 && pairs > 64) return ColourMode::eightBold;
+    if (colours >= 8 && pairs == 64) return ColourMode::eightBoldZero;
+    return ColourMode::monochrome;
+}
+
+int ScreenModeOf(ColourMode mode) { return mode == ColourMode::monochrome ? 7 : 3; }
+
+Look LookOf(std::uint8_t attribute, ColourMode mode, const Palette& palette) {
+    if (mode == ColourMode::monochrome) return MonochromeLook(attribute);
+    const int fg = attribute & 0x0F;
+    const int bg = (attribute >> 4) & 0x07;
+    Look look;
+    look.blink = (attribute & blinkBit) != 0;
+    look.background = palette.colour[static_cast<std::size_t>(bg)];
+    switch (mode) {
+    case ColourMode::sixteen:
+        look.pair = static_cast<short>(1 + fg + 16 * bg);
+        look.foreground = palette.colour[static_cast<std::size_t>(fg)];
+        break;
+    case ColourMode::eightBold:
+        look.pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+        look.foreground = palette.colour[static_cast<std::size_t>(fg & 7)];
+        look.bold = (fg & 8) != 0;
+        break;
+    case ColourMode::eightBoldZero:
+        // Pair 0 always stands for the terminal's default colours, declared light grey on black,
+        // the console's own default; the other 63 combinations take pairs 1-63 (the index XOR 7
+        // swaps those two).
+        look.pair = static_cast<short>(((fg & 7) + 8 * bg) ^ 7);
+        look.foreground = palette.colour[static_cast<std::size_t>(fg & 7)];
+        look.bold = (fg & 8) != 0;
+        break;
+    case ColourMode::monochrome:
+        break;
+    }
+    return look;
+}
+
+}  // namespace platform

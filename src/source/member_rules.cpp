@@ -1,0 +1,126 @@
+// Member names and unpack limits.
+#include "source/member_rules.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace source {
+
+namespace {
+
+constexpr std::size_t longestPart = 255;
+constexpr std::size_t longestName = 1024;
+constexpr std::size_t quotedCharacters = 60;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+}  // namespace
+
+bool SplitMemberName(std::string_view name, std::vector<std::string>& parts, std::string& reason) {
+    parts.clear();
+    const std::string shown = "'" + Quoted(name) + "'";
+    if (name.empty()) {
+        reason = "a member has no name";
+        return false;
+    }
+    if (IsSeparator(name[0])) {
+        reason = "member " + shown + " has an absolute name";
+        return false;
+    }
+    // "C:NAME" is a name on a drive of its own, outside the folder.
+    if (name.size() >= 2 && name[1] == ':') {
+        reason = "member " + shown + " names a drive";
+        return false;
+    }
+    if (name.size() > longestName) {
+        reason = "member " + shown + " has a name longer than " + std::to_string(longestName) + " bytes";
+        return false;
+    }
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        std::size_t end = at;
+        while (end < name.size() && !IsSeparator(name[end])) ++end;
+        const std::string_view part = name.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            reason = "member " + shown + " reaches outside the issue's folder ('..')";
+            return false;
+        }
+        for (const char c : part) {
+            if (IsControl(static_cast<unsigned char>(c))) {
+                reason = "member " + shown + " has a control character in its name";
+                return false;
+            }
+        }
+        if (part.size() > longestPart) {
+            reason = "member " + shown + " has a name part longer than " + std::to_string(longestPart) + " bytes";
+            return false;
+        }
+        parts.emplace_back(part);
+    }
+    return true;
+}
+
+std::string Quoted(std::string_view name) {
+    std::string text;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < name.size() && shown < quotedCharacters; ++i, ++shown) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (IsControl(c) || c == '\'') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    if (shown < name.size()) text += "...";
+    return text;
+}
+
+std::string UnpackBudget::AddMember() {
+    if (++members_ > limits_.members) return "more than " + std::to_string(limits_.members) + " members";
+    return {};
+}
+
+std::string UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
+    memberBytes_ = unpacked;
+    if (finishedBytes_ + memberBytes_ > limits_.unpackedBytes) {
+        return "more than " + Megabytes(limits_.unpackedBytes) + " unpacked in all";
+    }
+    const std::uint64_t base = packed > 0 ? packed : 1;
+    if (unpacked / base >= limits_.expansion && unpacked > limits_.expansion * base) {
+        return "member '" + Quoted(name) + "' unpacks to more than " + std::to_string(limits_.expansion) +
+               " times its packed size (a bomb)";
+    }
+    return {};
+}
+
+std::string NameAsUtf8(std::string_view name) {
+    // Whether every byte above 127 takes part in a well-formed UTF-8 sequence.
+    bool utf8 = true;
+    for (std::size_t i = 0; i < name.size() && utf8;) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        utf8 = length > 0 && i + length <= name.size() && !(length == 2 && c < 0xC2);
+        for (std::size_t k = 1; k < length && utf8; ++k) utf8 = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        i += length > 0 ? length : 1;
+    }
+    if (utf8) return std::string(name);
+    std::string text;
+    // Bytes below 128 stay as they are: a control character is refused by name, not shown as a glyph.
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) text += c;
+        else platform::AppendUtf8(text, platform::cp437ToUnicode[byte]);
+    }
+    return text;
+}
+
+}  // namespace source

@@ -1,0 +1,51 @@
+// The rules every member of an archive or image must pass before a byte of it is unpacked:
+// a name that stays inside the issue's folder, and limits on how much there is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/issue_source.h"
+
+namespace source {
+
+// The parts of a member's name: `\` and `/` both separate folders (DOS wrote either), empty and
+// "." parts are dropped. On a name that would reach outside the folder it is unpacked into (an
+// absolute name, a drive, a ".." part) or that no file system takes (control characters, a
+// part longer than 255 bytes), returns false with `reason` set; `parts` is then unspecified.
+bool SplitMemberName(std::string_view name, std::vector<std::string>& parts, std::string& reason);
+
+// A name stored without a word on its encoding, as UTF-8: kept when it is well-formed UTF-8,
+// otherwise read as code page 437 (bytes below 128 stay as they are).
+std::string NameAsUtf8(std::string_view name);
+
+// A member's name made fit for a one-line message: bytes that are not printable as they are
+// written as \xNN, and at most 60 characters of it.
+std::string Quoted(std::string_view name);
+
+// What has been unpacked so far, against the limits. Each call returns an empty text while the
+// limits hold, otherwise the reason for refusing the archive.
+class UnpackBudget {
+public:
+    explicit UnpackBudget(const Limits& limits) : limits_(limits) {}
+
+    // One more member (a file or a folder).
+    std::string AddMember();
+    // `unpacked` bytes of the member `name` in hand so far, from `packed` bytes of the archive
+    // (what the member took in it; at least 1 is assumed). Called as the member grows and at its end.
+    std::string Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed);
+    // The member in hand is complete: its bytes count towards the total.
+    void EndMember() { finishedBytes_ += memberBytes_, memberBytes_ = 0; }
+
+    std::uint64_t UnpackedBytes() const { return finishedBytes_ + memberBytes_; }
+
+private:
+    Limits limits_;
+    std::size_t members_ = 0;
+    std::uint64_t finishedBytes_ = 0;
+    std::uint64_t memberBytes_ = 0;
+};
+
+}  // namespace source

@@ -1,0 +1,123 @@
+// Where the colours of an archived issue are kept, and the small file work around them.
+#include "source/saved_colours.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/name_resolver.h"
+
+namespace source {
+
+namespace {
+
+constexpr std::size_t largestColourFile = 4096;
+constexpr std::string_view colourFileName = "LUMORA.CLR";
+
+std::string AbsoluteEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// Makes every folder of `path` up to its last '/', each new one with mode 0700.
+bool MakeFoldersOf(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ContentDigest(int fd) {
+    struct ContextFree {
+        void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    };
+    std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return {};
+    std::vector<char> buffer(64 * 1024);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {};
+        if (n == 0) break;
+        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n));
+        at += n;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return {};
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 15];
+    }
+    return text;
+}
+
+std::string SavedColoursFile(const std::string& digest) {
+    std::string state = AbsoluteEnvironment("XDG_STATE_HOME");
+    if (state.empty()) {
+        const std::string home = AbsoluteEnvironment("HOME");
+        if (home.empty()) return {};
+        state = home + "/.local/state";
+    }
+    return state + "/lumora/colours/" + digest + ".CLR";
+}
+
+std::string ColourFileName(const std::string& folder) {
+    // The file the reader itself would read and replace: the exact name first, then any case.
+    platform::PosixFolderLookup folders;
+    const platform::ResolvedName found = platform::ResolveName(folders, folder, colourFileName);
+    if (!found.Found() || found.path.size() <= folder.size() + 1) return std::string(colourFileName);
+    return found.path.substr(folder.size() + 1);
+}
+
+bool ReadSmallFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.assign(largestColourFile, '\0');
+    const ssize_t n = good ? ::read(fd, bytes.data(), bytes.size()) : -1;
+    ::close(fd);
+    good = n >= 0;
+    bytes.resize(good ? static_cast<std::size_t>(n) : 0);
+    return good;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+    if (!MakeFoldersOf(path)) {
+        error = "cannot make the folders of " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !synced || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace source

@@ -1,0 +1,29 @@
+// The colours a user chose for an issue read from an archive or image, kept between runs in the
+// user's state folder, since the unpacked folder goes at the end of each run and the archive
+// itself is never written to.
+#pragma once
+
+#include <string>
+
+namespace source {
+
+// The hex SHA-256 of the whole file open at `fd` (read from its start), or empty on a failed read.
+std::string ContentDigest(int fd);
+
+// The file that keeps the colours for an archive of that digest:
+// $XDG_STATE_HOME/lumora/colours/DIGEST.CLR, where XDG_STATE_HOME counts only as an absolute
+// path and is otherwise ~/.local/state. Empty when neither it nor HOME is usable.
+std::string SavedColoursFile(const std::string& digest);
+
+// The name of the colour file in `folder` in any letter case (the first in byte order), or
+// "LUMORA.CLR" when there is none. The name alone, without the folder.
+std::string ColourFileName(const std::string& folder);
+
+// The bytes of a small regular file (at most 4 KB is read); false when it cannot be read.
+bool ReadSmallFile(const std::string& path, std::string& bytes);
+
+// Writes `bytes` as `path` through a new file renamed over it, making the folders on the way
+// (mode 0700). False, with `error` set, when that fails; an old file then stays whole.
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace source

@@ -1,0 +1,79 @@
+// Ending signals held and progress reported while an archive is unpacked.
+#include "source/unpack_watch.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace source {
+
+namespace {
+
+constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr auto reportAfter = std::chrono::milliseconds(500);
+constexpr auto reportEvery = std::chrono::milliseconds(100);
+
+// What the handler noted: a signal handler can only reach state of the whole process.
+std::atomic<int> notedSignal{0};
+
+extern "C" void NoteEndingSignal(int signal) {
+    int none = 0;
+    notedSignal.compare_exchange_strong(none, signal);
+}
+
+}  // namespace
+
+UnpackWatch::UnpackWatch(std::function<void(std::string_view)> progress, std::string what, std::uint64_t totalBytes)
+    : progress_(std::move(progress)), what_(std::move(what)), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {
+    notedSignal.store(0);
+    struct sigaction note {};
+    note.sa_handler = NoteEndingSignal;
+    sigemptyset(&note.sa_mask);
+    note.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i) {
+        sigaction(endingSignals[i], nullptr, &previous_[i]);
+        // A signal ignored when the reader started (nohup) stays ignored.
+        if (previous_[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &note, nullptr);
+    }
+}
+
+UnpackWatch::~UnpackWatch() {
+    Finish();
+    Restore();
+}
+
+void UnpackWatch::Restore() {
+    if (restored_) return;
+    restored_ = true;
+    for (int i = 0; i < 3; ++i) sigaction(endingSignals[i], &previous_[i], nullptr);
+}
+
+int UnpackWatch::NotedSignal() const { return notedSignal.load(); }
+
+std::string UnpackWatch::Tick(std::uint64_t doneBytes) {
+    if (NotedSignal() != 0) return "interrupted";
+    if (!progress_) return {};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < reportAfter || (reported_ && now - lastReport_ < reportEvery)) return {};
+    const std::uint64_t share = totalBytes_ > 0 ? (doneBytes >= totalBytes_ ? 100 : doneBytes * 100 / totalBytes_) : 0;
+    progress_("lumora: unpacking " + what_ + ": " + std::to_string(share) + " %");
+    reported_ = true;
+    lastReport_ = now;
+    return {};
+}
+
+void UnpackWatch::Finish() {
+    if (reported_ && progress_) progress_("");
+    reported_ = false;
+}
+
+void UnpackWatch::EndByNotedSignal() {
+    const int signal = NotedSignal();
+    Finish();
+    Restore();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    // A signal blocked by the caller arrives once it is unblocked; until then, end as it would.
+    std::_Exit(128 + signal);
+}
+
+}  // namespace source

@@ -1,0 +1,229 @@
+// The private folder, the writer of unpacked members and the search for the folder.
+#include "source/unpacked_tree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/name_resolver.h"
+#include "source/member_rules.h"
+
+namespace source {
+
+namespace {
+
+constexpr std::string_view catalogueName = "LUMORA.CFG";
+
+std::string TemporaryBase() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    struct stat info {};
+    if (tmpdir != nullptr && tmpdir[0] == '/' && ::stat(tmpdir, &info) == 0 && S_ISDIR(info.st_mode)) return tmpdir;
+    return "/tmp";
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string name;
+    for (const std::string& part : parts) name += (name.empty() ? "" : "/") + part;
+    return name;
+}
+
+}  // namespace
+
+PrivateFolder::PrivateFolder(std::string& error) {
+    std::string pattern = TemporaryBase() + "/lumora-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = std::string("cannot make a private folder for unpacking: ") + std::strerror(errno);
+        return;
+    }
+    path_ = pattern;
+}
+
+PrivateFolder::~PrivateFolder() {
+    if (!path_.empty()) RemoveTree(path_);
+}
+
+std::string PrivateFolder::Disown() {
+    std::string path = path_;
+    path_.clear();
+    return path;
+}
+
+void RemoveTree(const std::string& path) noexcept {
+    std::error_code ignored;
+    // A folder the emulator made read-only would keep its files: its owner may always open it up.
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+         !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0700);
+    }
+    ignored.clear();
+    std::filesystem::remove_all(path, ignored);
+}
+
+FolderSink::FolderSink(const std::string& root)
+    : rootFd_(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+
+FolderSink::~FolderSink() {
+    if (fileFd_ >= 0) ::close(fileFd_);
+    if (rootFd_ >= 0) ::close(rootFd_);
+}
+
+int FolderSink::OpenParent(const std::vector<std::string>& parts, std::size_t count, std::string& error) {
+    int fd = ::dup(rootFd_);
+    for (std::size_t i = 0; i < count && fd >= 0; ++i) {
+        const char* part = parts[i].c_str();
+        int next = ::openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && ::mkdirat(fd, part, 0700) == 0) {
+            next = ::openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        const int failure = errno;
+        ::close(fd);
+        fd = next;
+        if (fd < 0) {
+            error = "cannot unpack '" + Quoted(Joined(parts)) + "': " +
+                    (failure == ENOTDIR || failure == ELOOP ? "a file of the same name is in the way"
+                                                            : std::strerror(failure));
+        }
+    }
+    if (fd < 0 && error.empty()) error = std::string("cannot unpack: ") + std::strerror(errno);
+    return fd;
+}
+
+std::string FolderSink::AddFolder(const std::vector<std::string>& parts) {
+    std::string error;
+    const int fd = OpenParent(parts, parts.size(), error);
+    if (fd >= 0) ::close(fd);
+    return error;
+}
+
+std::string FolderSink::BeginFile(const std::vector<std::string>& parts) {
+    if (parts.empty()) return "a file member has no name";
+    std::string error;
+    const int parent = OpenParent(parts, parts.size() - 1, error);
+    if (parent < 0) return error;
+    fileName_ = Joined(parts);
+    fileFd_ = ::openat(parent, parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int failure = errno;
+    ::close(parent);
+    if (fileFd_ >= 0) return {};
+    if (failure == EEXIST) return "member '" + Quoted(fileName_) + "' comes twice";
+    return "cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(failure);
+}
+
+std::string FolderSink::Write(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fileFd_, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return "cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno);
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+std::string FolderSink::EndFile() {
+    const int fd = fileFd_;
+    fileFd_ = -1;
+    if (::close(fd) != 0) return "cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno);
+    return {};
+}
+
+std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
+    std::vector<std::string> found;
+    std::vector<std::string> level = {""};
+    while (!level.empty() && found.empty()) {
+        std::sort(level.begin(), level.end());
+        std::vector<std::string> next;
+        for (const std::string& folder : level) {
+            const std::string path = folder.empty() ? root : root + "/" + folder;
+            DIR* dir = ::opendir(path.c_str());
+            if (dir == nullptr) continue;
+            bool holds = false;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (name == "." || name == "..") continue;
+                struct stat info {};
+                if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(catalogueName, name)) holds = true;
+                if (S_ISDIR(info.st_mode)) next.push_back(folder.empty() ? std::string(name) : folder + "/" + std::string(name));
+            }
+            ::closedir(dir);
+            if (holds) found.push_back(folder);
+        }
+        level = std::move(next);
+    }
+    return found;
+}
+
+}  // namespace source
+
+namespace source {
+
+namespace {
+
+// One folder of CheckUnpackedTree, open at `fd`; `shownPath` names it in messages.
+bool CheckFolder(int fd, const std::string& shownPath, UnpackBudget& budget, std::string& reason, int depth) {
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    bool good = depth < 64 || (reason = "folders nested too deep", false);
+    for (std::size_t i = 0; i < names.size() && good; ++i) {
+        const std::string name = NameAsUtf8(names[i]);
+        const std::string shown = shownPath + name;
+        std::vector<std::string> parts;
+        good = SplitMemberName(shown, parts, reason) && (reason = budget.AddMember()).empty();
+        if (good && name != names[i]) {
+            good = ::renameat2(::dirfd(dir), names[i].c_str(), ::dirfd(dir), name.c_str(), RENAME_NOREPLACE) == 0;
+            if (!good) reason = "member '" + Quoted(shown) + "' comes twice";
+        }
+        struct stat info {};
+        if (good && ::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
+            good = false;
+        }
+        if (!good) break;
+        if (S_ISREG(info.st_mode)) {
+            ::fchmodat(::dirfd(dir), name.c_str(), 0600, 0);
+            good = (reason = budget.Grow(shown, static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_size))).empty();
+            budget.EndMember();
+        } else if (S_ISDIR(info.st_mode)) {
+            ::fchmodat(::dirfd(dir), name.c_str(), 0700, 0);
+            const int sub = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            good = sub >= 0 && CheckFolder(sub, shown + "/", budget, reason, depth + 1);
+            if (sub < 0) reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
+        } else {
+            reason = "member '" + Quoted(shown) + "' is a link or a special file";
+            good = false;
+        }
+    }
+    ::closedir(dir);
+    return good;
+}
+
+}  // namespace
+
+bool CheckUnpackedTree(const std::string& root, UnpackBudget& budget, std::string& reason) {
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
+        return false;
+    }
+    return CheckFolder(fd, "", budget, reason, 0);
+}
+
+}  // namespace source

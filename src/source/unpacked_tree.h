@@ -1,0 +1,81 @@
+// Where unpacked members go: a private folder of the run, written through file descriptors so
+// that no name of a member is ever followed outside it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace source {
+
+// Receives the members of an archive one at a time, each name already split by
+// SplitMemberName. Each call returns an empty text, or the reason the archive is refused.
+class MemberSink {
+public:
+    virtual ~MemberSink() = default;
+    virtual std::string AddFolder(const std::vector<std::string>& parts) = 0;
+    // Starts a file; Write adds to it, EndFile completes it.
+    virtual std::string BeginFile(const std::vector<std::string>& parts) = 0;
+    virtual std::string Write(const char* bytes, std::size_t size) = 0;
+    virtual std::string EndFile() = 0;
+};
+
+// A new folder of mode 0700 under the folder for temporary files (TMPDIR when it is an
+// absolute path to a folder, otherwise /tmp), removed with all it holds by the destructor
+// unless Disown() was called.
+class PrivateFolder {
+public:
+    // Leaves Path() empty, with `error` set, when the folder cannot be made.
+    explicit PrivateFolder(std::string& error);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Gives the folder to a new owner, who removes it; returns its path.
+    std::string Disown();
+
+private:
+    std::string path_;
+};
+
+// Removes `path` and everything under it, never following a symbolic link. Never throws.
+void RemoveTree(const std::string& path) noexcept;
+
+// Writes members below an existing folder: folders 0700, files 0600 (never executable), each
+// file new (a member that comes twice is refused).
+class FolderSink final : public MemberSink {
+public:
+    // `root` must exist and stay for the object's lifetime.
+    explicit FolderSink(const std::string& root);
+    ~FolderSink() override;
+    FolderSink(const FolderSink&) = delete;
+    FolderSink& operator=(const FolderSink&) = delete;
+
+    std::string AddFolder(const std::vector<std::string>& parts) override;
+    std::string BeginFile(const std::vector<std::string>& parts) override;
+    std::string Write(const char* bytes, std::size_t size) override;
+    std::string EndFile() override;
+
+private:
+    // An open descriptor of the folder of `parts` without its last part, made as needed.
+    int OpenParent(const std::vector<std::string>& parts, std::size_t count, std::string& error);
+
+    int rootFd_ = -1;
+    int fileFd_ = -1;
+    std::string fileName_;
+};
+
+class UnpackBudget;
+
+// Checks a tree another unpacker wrote, member by member against `budget`: every name made
+// UTF-8 (NameAsUtf8) and passed by SplitMemberName, folders made 0700 and files 0600, and
+// anything else (a link, a device) refused. False, with `reason` set, on the first fault.
+bool CheckUnpackedTree(const std::string& root, UnpackBudget& budget, std::string& reason);
+
+// The folders of the tree below `root` (itself first) that hold a file named LUMORA.CFG in any
+// letter case: the shallowest first, those at one depth in byte order of their paths. Paths
+// are relative to `root` ("" for root itself). Symbolic links are never followed.
+std::vector<std::string> FoldersWithCatalogue(const std::string& root);
+
+}  // namespace source

@@ -1,0 +1,125 @@
+// The attribute look: attribute bytes to colour pairs and video attributes, per colour mode.
+#include "platform/attribute_look.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using platform::ColourMode;
+using platform::Look;
+using platform::LookOf;
+
+// The look's visible parts as one comparable value.
+struct Shown {
+    short pair, foreground, background;
+    bool bold, blink, underline, reverse, hidden;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown ShownOf(const Look& l) {
+    return {l.pair, l.foreground, l.background, l.bold, l.blink, l.underline, l.reverse, l.hidden};
+}
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "pair " << s.pair << " fg " << s.foreground << " bg " << s.background << (s.bold ? " bold" : "")
+        << (s.blink ? " blink" : "") << (s.underline ? " underline" : "") << (s.reverse ? " reverse" : "")
+        << (s.hidden ? " hidden" : "");
+}
+
+struct LookCase {
+    const char* name;
+    std::uint8_t attribute;
+    ColourMode mode;
+    Shown shown;
+};
+
+TEST(AttributeLook, EachModeShowsAnAttributeAsTheConsoleWould) {
+    constexpr auto sixteen = ColourMode::sixteen;
+    constexpr auto eight = ColourMode::eightBold;
+    constexpr auto zero = ColourMode::eightBoldZero;
+    constexpr auto mono = ColourMode::monochrome;
+    const std::vector<LookCase> cases = {
+        // 16 colours: PC order to ANSI order, bright foregrounds as colours, never bold.
+        {"light grey on black", 0x07, sixteen, {8, 7, 0, false, false, false, false, false}},
+        {"white on blue", 0x1F, sixteen, {32, 15, 4, false, false, false, false, false}},
+        {"yellow on red", 0x4E, sixteen, {79, 11, 1, false, false, false, false, false}},
+        {"brown on cyan", 0x36, sixteen, {55, 3, 6, false, false, false, false, false}},
+        {"blinking light red on black", 0x8C, sixteen, {13, 9, 0, false, true, false, false, false}},
+        {"black on black is a colour, not hidden", 0x00, sixteen, {1, 0, 0, false, false, false, false, false}},
+        // 8 colours: bright foregrounds bold on their dark colour.
+        {"8: light grey on black", 0x07, eight, {8, 7, 0, false, false, false, false, false}},
+        {"8: white on black is bold light grey", 0x0F, eight, {8, 7, 0, true, false, false, false, false}},
+        {"8: yellow on blue is bold brown", 0x1E, eight, {15, 3, 4, true, false, false, false, false}},
+        {"8: blink kept", 0xF0, eight, {57, 0, 7, false, true, false, false, false}},
+        // 8 colours, 64 pairs: light grey on black is pair 0, black on black takes its place.
+        {"64: light grey on black is pair 0", 0x07, zero, {0, 7, 0, false, false, false, false, false}},
+        {"64: white on black too, bold", 0x0F, zero, {0, 7, 0, true, false, false, false, false}},
+        {"64: black on black is pair 7", 0x00, zero, {7, 0, 0, false, false, false, false, false}},
+        {"64: black on light grey", 0x70, zero, {63, 0, 7, false, false, false, false, false}},
+        // Monochrome: normal, intense, underline, reverse, invisible.
+        {"mono: normal", 0x07, mono, {0, -1, -1, false, false, false, false, false}},
+        {"mono: other colours are normal", 0x17, mono, {0, -1, -1, false, false, false, false, false}},
+        {"mono: intense", 0x0F, mono, {0, -1, -1, true, false, false, false, false}},
+        {"mono: blue on black underlined", 0x01, mono, {0, -1, -1, false, false, true, false, false}},
+        {"mono: intense underline", 0x09, mono, {0, -1, -1, true, false, true, false, false}},
+        {"mono: black on light grey reverse", 0x70, mono, {0, -1, -1, false, false, false, true, false}},
+        {"mono: blinking reverse", 0xF0, mono, {0, -1, -1, false, true, false, true, false}},
+        {"mono: blinking normal", 0x87, mono, {0, -1, -1, false, true, false, false, false}},
+        {"mono: black on black invisible", 0x00, mono, {0, -1, -1, false, false, false, false, true}},
+        {"mono: intense black on black invisible", 0x08, mono, {0, -1, -1, false, false, false, false, true}},
+        {"mono: blinking black on black invisible, no blink", 0x80, mono, {0, -1, -1, false, false, false, false, true}},
+        {"mono: 0x88 invisible", 0x88, mono, {0, -1, -1, false, false, false, false, true}},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShownOf(LookOf(c.attribute, c.mode)), c.shown);
+    }
+}
+
+// In every colour mode one pair stands for one pair of colours, and within the pairs the mode
+// has: a pair declared twice with different colours would repaint cells in the wrong colours.
+TEST(AttributeLook, EveryPairStandsForOneColourCombination) {
+    const std::vector<std::pair<ColourMode, int>> modes = {
+        {ColourMode::sixteen, 128}, {ColourMode::eightBold, 64}, {ColourMode::eightBoldZero, 63}};
+    for (const auto& [mode, lastPair] : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::map<short, std::pair<short, short>> colours;
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode);
+            ASSERT_GE(look.pair, 0);
+            ASSERT_LE(look.pair, lastPair);
+            const auto [it, added] = colours.emplace(look.pair, std::pair{look.foreground, look.background});
+            EXPECT_EQ(it->second, (std::pair{look.foreground, look.background})) << "attribute " << attribute;
+        }
+        EXPECT_EQ(colours.size(), static_cast<std::size_t>(mode == ColourMode::sixteen ? 128 : 64));
+        if (mode != ColourMode::eightBoldZero) {
+            EXPECT_EQ(colours.count(0), 0U);
+        }
+    }
+}
+
+TEST(AttributeLook, TheModeFollowsWhatTheTerminalHas) {
+    struct ModeCase {
+        bool usable;
+        int colours, pairs;
+        ColourMode mode;
+    };
+    const std::vector<ModeCase> cases = {
+        {false, 256, 65536, ColourMode::monochrome}, {true, 256, 65536, ColourMode::sixteen},
+        {true, 16, 129, ColourMode::sixteen},        {true, 16, 128, ColourMode::eightBold},
+        {true, 8, 65, ColourMode::eightBold},        {true, 8, 64, ColourMode::eightBoldZero},
+        {true, 8, 63, ColourMode::monochrome},       {true, 2, 0, ColourMode::monochrome},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usable << " " << c.colours << " " << c.pairs);
+        EXPECT_EQ(platform::ChooseColourMode(c.usable, c.colours, c.pairs), c.mode);
+    }
+    EXPECT_EQ(platform::ScreenModeOf(ColourMode::monochrome), 7);
+    EXPECT_EQ(platform::ScreenModeOf(ColourMode::eightBoldZero), 3);
+}
+
+}  // namespace
