@@ -56,6 +56,7 @@ public:
 class ReadOnlyFiles final : public platform::FileSystem {
 public:
     explicit ReadOnlyFiles(platform::FileSystem& files) : files_(files) {}
+    std::string Locate(std::string_view name) override { return files_.Locate(name); }
     int OpenRead(const std::string& name, int& handle) override { return files_.OpenRead(name, handle); }
     int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
         return files_.Read(handle, buffer, size, got);
