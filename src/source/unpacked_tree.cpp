@@ -199,8 +199,8 @@ bool CheckFolder(int fd, const std::string& shownPath, UnpackBudget& budget, std
         if (!good) break;
         if (S_ISREG(info.st_mode)) {
             ::fchmodat(::dirfd(dir), name.c_str(), 0600, 0);
-            good = (reason = budget.Grow(shown, static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_size))).empty();
-            budget.EndMember();
+            const auto size = static_cast<std::uint64_t>(info.st_size);
+            good = (reason = budget.EndMember(shown, size, size)).empty();
         } else if (S_ISDIR(info.st_mode)) {
             ::fchmodat(::dirfd(dir), name.c_str(), 0700, 0);
             const int sub = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
