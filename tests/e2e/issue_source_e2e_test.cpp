@@ -136,9 +136,9 @@ public:
 // The small issue as files of its own, for tools that are given names.
 const std::vector<std::string> issueFiles = {"LUMORA.CFG", "LOADING.NOW", "ART1.TXT"};
 
-std::vector<e2e::ZipMember> IssueMembers(const IssueFolder& work, bool shrink = false) {
+std::vector<e2e::ZipMember> IssueMembers(const IssueFolder& work, int method = 0) {
     std::vector<e2e::ZipMember> members;
-    for (const std::string& name : issueFiles) members.push_back({name, work.Read("NUMMER1/" + name), 0, shrink});
+    for (const std::string& name : issueFiles) members.push_back({name, work.Read("NUMMER1/" + name), 0, method});
     return members;
 }
 
@@ -157,7 +157,9 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
         {"ZIP holding the issue in a folder of its own", "zip", "folder.zip",
          [](ArchivedIssue& t) { e2e::RunTool({"zip", "-q", "-r", "folder.zip", "NUMMER1"}, t.work.Path()); }},
         {"ZIP of PKZIP 1.x (Shrink)", "7zz", "shrunk.zip",
-         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("shrunk.zip"), e2e::ZipBytes(IssueMembers(t.work, true))); }},
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("shrunk.zip"), e2e::ZipBytes(IssueMembers(t.work, 1))); }},
+        {"ZIP of PKZIP 1.x (Implode)", "7zz", "imploded.zip",
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("imploded.zip"), e2e::ZipBytes(IssueMembers(t.work, 6))); }},
         {"LHA", nullptr, "issue.lzh",
          [](ArchivedIssue& t) {
              std::vector<std::pair<std::string, std::string>> members;
@@ -253,6 +255,9 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
              e2e::LoopClusterChain(t.Archive("loop.img"), "LONG.TXT");
          },
          "damaged disk image"},
+        {"a ZIP of PKZIP 1.x's Reduce, which no Debian unpacker reads", "7zz", "reduced.zip",
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("reduced.zip"), e2e::ZipBytes(IssueMembers(t.work, 2))); },
+         "a member is packed in a way 7zz cannot unpack (ERROR: Unsupported Method : LUMORA.CFG)"},
         {"a text file named .ZIP", nullptr, "TEXT.ZIP",
          [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("TEXT.ZIP"), "Det här är ingen ZIP-fil.\r\n"); },
          "not an archive or disk image that lumora can read"},

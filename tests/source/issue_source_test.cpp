@@ -154,7 +154,7 @@ TEST_F(OpenIssueTest, ATmpdirThatIsNoAbsoluteFolderIsPassedOver) {
 }
 
 TEST_F(OpenIssueTest, AMissingUnpackerNamesItsPackage) {
-    const std::string path = Zip({{"LUMORA.CFG", "x", 0, true}}, "shrunk.zip");
+    const std::string path = Zip({{"LUMORA.CFG", "x", 0, 1}}, "shrunk.zip");
     const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", "/nonexistent", 1);
     std::string error;
