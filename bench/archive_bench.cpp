@@ -1,9 +1,7 @@
 // An issue of 1.44 MB read straight from its archive or image, beside unpacking it by hand into
 // a folder and reading it there: the time from the start to the first full screen.
 // Usage: archive_bench LUMORA RESULTS.md
-#include <fcntl.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_fixtures.h"
 #include "harness.h"
 
 namespace {
@@ -73,22 +72,7 @@ std::uint64_t FolderBytes(const fs::path& folder) {
 }
 
 // Runs a tool to its end with its output discarded; false when it failed.
-bool Run(const std::vector<std::string>& argv, const fs::path& folder) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        const int quiet = ::open("/dev/null", O_RDWR);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::dup2(quiet, STDERR_FILENO);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool Run(const std::vector<std::string>& argv, const fs::path& folder) { return e2e::RunTool(argv, folder) == 0; }
 
 bool FirstFullScreen(e2e::PtySession& s) {
     return s.TrimmedRowText(1).starts_with("Prestanda") && s.TrimmedRowText(24).size() > 70 && s.TrimmedRowText(19).size() > 30;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,17 @@ public:
         return options;
     }
 
+    // Makes a fixture with `make`, which needs `tool` (or none); false, with a failure, when the
+    // tool is missing: make test installs every one.
+    bool MakeFixture(const char* tool, const std::function<void(ArchivedIssue&)>& make) {
+        if (tool != nullptr && !e2e::HaveTool(tool)) {
+            ADD_FAILURE() << tool << " is not installed: make test installs it";
+            return false;
+        }
+        make(*this);
+        return true;
+    }
+
     // The private folders the reader has under TMPDIR now.
     std::vector<std::filesystem::path> PrivateFolders() const {
         std::vector<std::filesystem::path> found;
@@ -190,11 +202,7 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     WriteSmallIssue(work, "NUMMER1/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tool != nullptr && !e2e::HaveTool(c.tool)) {
-            ADD_FAILURE() << c.tool << " is not installed: make test installs it";
-            continue;
-        }
-        c.make(*this);
+        if (!MakeFixture(c.tool, c.make)) continue;
         const std::string before = e2e::ReadFile(Archive(c.archive));
         ASSERT_FALSE(before.empty()) << "no fixture " << c.archive;
         PtySession s(ReaderOn(Archive(c.archive)));
@@ -267,11 +275,7 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
     WriteSmallIssue(work, "NUMMER1/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tool != nullptr && !e2e::HaveTool(c.tool)) {
-            ADD_FAILURE() << c.tool << " is not installed: make test installs it";
-            continue;
-        }
-        c.make(*this);
+        if (!MakeFixture(c.tool, c.make)) continue;
         e2e::SessionOptions options = ReaderOn(Archive(c.archive));
         options.columns = 200;  // the line whole on one row
         PtySession s(options);
