@@ -84,7 +84,10 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
 
 TEST_F(OpenIssueTest, UnpackedFilesAreNeverExecutableAndNamesAreUtf8) {
     std::string error;
-    auto issue = source::OpenIssue(Zip({{"RUN.SH", "#!/bin/sh\n", 0100755}, {"B\x8ER.TXT", "dos"}, {"SUB/", "", 040777}}), error);
+    // Code page 437 as DOS stored it, and UTF-8 as a zip of today stores it, without a flag.
+    auto issue = source::OpenIssue(
+        Zip({{"RUN.SH", "#!/bin/sh\n", 0100755}, {"B\x8ER.TXT", "dos"}, {"V\xC3\xA4lkommen.txt", "unix"}, {"SUB/", "", 040777}}),
+        error);
     ASSERT_TRUE(issue) << error;
     const fs::path folder = issue->Folder();
     struct stat info {};
@@ -95,6 +98,7 @@ TEST_F(OpenIssueTest, UnpackedFilesAreNeverExecutableAndNamesAreUtf8) {
     ASSERT_EQ(::stat((folder / "SUB").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_TRUE(fs::exists(folder / "B\xC3\x84R.TXT"));
+    EXPECT_TRUE(fs::exists(folder / "V\xC3\xA4lkommen.txt"));
     issue->Remove();
     issue->Remove();
     EXPECT_FALSE(fs::exists(folder));
