@@ -77,7 +77,7 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     if (IsModernUtf8(bytes, first)) {
         report.At(file, first, 1, Code::Utf8Text,
                   "the text is UTF-8: the reader shows code page 437, so these letters come out wrong (lumora check "
-                  "--fix converts it)");
+                  "--fix converts it when every character has a code page 437 form)");
     }
 }
 
