@@ -9,8 +9,9 @@ namespace {
 
 constexpr char ctrlZ = 26;
 
-// The length of the UTF-8 sequence that starts at `i`, or 0 when none does.
-std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
+}  // namespace
+
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint) {
     const auto lead = static_cast<std::uint8_t>(bytes[i]);
     std::size_t length = 0;
     std::uint32_t minimum = 0;
@@ -26,10 +27,9 @@ std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
         cp = (cp << 6) | (c & 0x3Fu);
     }
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    codePoint = cp;
     return length;
 }
-
-}  // namespace
 
 bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
     bool found = false;
@@ -38,7 +38,8 @@ bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
             ++i;
             continue;
         }
-        const std::size_t length = Utf8SequenceAt(bytes, i);
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceAt(bytes, i, codePoint);
         if (length == 0) return false;
         if (!found) first = i;
         found = true;

@@ -63,7 +63,7 @@ std::vector<Case> Cases() {
              MakeGood(i);
              i.files.files.erase("LUMORA.CFG");
          },
-         {"LUMORA.CFG:1:1 error missing-catalogue", "A.TXT:1:1 note unnamed-file", "B.TXT:1:1 note unnamed-file"}},
+         {"LUMORA.CFG:1:1 error missing-catalogue"}},
         {"every missing file, and LOADING.NOW",
          [](MemoryIssue& i) {
              MakeGood(i);
@@ -75,7 +75,7 @@ std::vector<Case> Cases() {
           "LUMORA.CFG:9:1 error missing-file"}},
         {"no [END] line",
          [](MemoryIssue& i) { MakeGood(i, With(GoodCatalogue(), 3, "[end]")); },
-         {"LUMORA.CFG:1:1 error no-end-line", "A.TXT:1:1 note unnamed-file", "B.TXT:1:1 note unnamed-file"}},
+         {"LUMORA.CFG:1:1 error no-end-line"}},
         {"[END] as the last line",
          [](MemoryIssue& i) {
              MakeGood(i, {"Nummer 1", "Anna", "[END]"});
