@@ -3,6 +3,9 @@
 // terminal_input; what they decide without the terminal is in attribute_look and key_decoder.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifndef NCURSES_WIDECHAR
@@ -15,6 +18,7 @@
 #undef columns
 #undef lines
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -23,8 +27,11 @@
 #include <langinfo.h>
 #include <string>
 
+#include "platform/ending_signals.h"
+#include "platform/fatal_signals.h"
 #include "platform/kept_screen.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal_description.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
 
@@ -36,8 +43,16 @@ namespace {
 // terminal in one burst, so a few tens of milliseconds tell a lone ESC from a sequence.
 constexpr int escapeDelayMilliseconds = 25;
 
-// The signals that end the reader, then SIGWINCH, which wakes a wait so a resize repaints at once.
-std::vector<int> HandledSignals() { return {SIGTERM, SIGHUP, SIGINT, SIGWINCH}; }
+// The signals that end the reader, but for those ignored from the start, then SIGWINCH, which
+// wakes a wait so a resize repaints at once.
+std::vector<int> HandledSignals() {
+    std::vector<int> signals;
+    for (const int signal : endingSignals) {
+        if (!IsIgnored(signal)) signals.push_back(signal);
+    }
+    signals.push_back(SIGWINCH);
+    return signals;
+}
 
 // A string capability of the terminal, or null when it has none.
 const char* Capability(const char* name) {
@@ -71,7 +86,7 @@ void UseUtf8Locale() {
 // empty when it is usable, else why not.
 std::string CheckTerminalType(const std::string& type) {
     int lookup = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) return "lumora: unknown terminal type \"" + type + "\"";
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) return WhyNoDescription(type, lookup);
     const bool canPlaceCursor = Capability("cup") != nullptr;
     del_curterm(cur_term);
     if (!canPlaceCursor) return "lumora: the terminal \"" + type + "\" cannot place the cursor";
@@ -97,6 +112,45 @@ void SetModes() {
     leaveok(stdscr, TRUE);
 }
 
+// Whether curses would start at a size it cannot address: the terminal's own, or LINES and
+// COLUMNS, which curses takes over it. It then starts at its description's size, and the real
+// one is taken as soon as it is usable (CursesOutput::TakeSize).
+bool StartSizeUnusable() {
+    winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0 &&
+        !UsableTerminalSize(size.ws_row, size.ws_col)) {
+        return true;
+    }
+    for (const char* name : {"LINES", "COLUMNS"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0' && !UsableTerminalSize(std::strtol(value, nullptr, 10), 1)) return true;
+    }
+    return false;
+}
+
+// What puts the terminal's screen back when nothing else can run: out of the alternate screen,
+// the cursor shown, plain attributes and colours, the keypad back in its normal mode.
+std::string ResetBytes() {
+    std::string bytes;
+    for (const char* name : {"rmcup", "cnorm", "sgr0", "op", "rmkx"}) {
+        if (const char* value = Capability(name)) bytes += WithoutPadding(value);
+    }
+    return bytes;
+}
+
+// The terminal's foreground process group back with the reader. SIGTTOU is blocked meanwhile:
+// asking from the background would stop the reader otherwise.
+void TakeForeground() {
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
+    sigset_t ttou;
+    sigset_t previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 struct Terminal::Impl {
@@ -106,8 +160,17 @@ struct Terminal::Impl {
     CursesOutput output;
     CursesInput input;
     SCREEN* cursesScreen = nullptr;
+    std::unique_ptr<FatalSignalGuard> faultGuard;
+    // The terminal's file flags as found at the start (its blocking mode among them).
+    int foundFlags = -1;
     bool handedOver = false;
+    // Whether the reader's group was the terminal's foreground when it handed the terminal over.
+    bool hadForeground = false;
     bool finished = false;
+
+    // Starts curses on the terminal, notes how the terminal was found and arms the fault guard.
+    // False (errno telling why, where the system said) when curses cannot start.
+    bool Start();
 };
 
 std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
@@ -130,28 +193,50 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     }
     error = CheckTerminalType(type);
     if (!error.empty()) return nullptr;
+    // Made before curses starts, finished until it has: should anything after fail, the
+    // destructor gives the terminal back.
+    auto impl = std::make_unique<Impl>(std::move(signals));
+    impl->finished = true;
+    std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
+    if (!terminal->impl_->Start()) {
+        error = errno == ENOMEM ? "lumora: cannot set up the terminal: not enough memory"
+                                : "lumora: cannot use the terminal \"" + std::string(type) + "\"";
+        return nullptr;
+    }
+    return terminal;
+}
+
+bool Terminal::Impl::Start() {
+    termios foundModes {};
+    const bool haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
+    foundFlags = fcntl(STDIN_FILENO, F_GETFL);
     // Standard output to a terminal is line-buffered: every row of an update would go out in a
     // write of its own. Fully buffered, an update leaves in one write when curses flushes.
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    SCREEN* cursesScreen = newterm(nullptr, stdout, stdin);
-    if (cursesScreen == nullptr) {
-        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
-        return nullptr;
-    }
+    if (StartSizeUnusable()) use_env(FALSE);
+    errno = 0;
+    cursesScreen = newterm(nullptr, stdout, stdin);
+    if (cursesScreen == nullptr) return false;
     set_term(cursesScreen);
+    finished = false;
     SetModes();
-    auto impl = std::make_unique<Impl>(std::move(signals));
-    impl->cursesScreen = cursesScreen;
-    impl->output.SetUpColours();
+    if (haveFoundModes) faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
+    output.SetUpColours();
+    output.TakeSize();
     // Until the screen has been suspended and resumed once, curses counts it as not yet set up
     // and flushes its output at every cursor movement, which sends an update row by row in many
     // small writes. One suspend and resume, before anything is drawn, ends that.
     endwin();
     doupdate();
-    // curses installs its handlers in newterm; ours go over them.
-    impl->signals->Install();
-    return std::unique_ptr<Terminal>(new Terminal(std::move(impl)));
+    // curses installs its handlers in newterm; ours go over them. A resize is taken by the
+    // keyboard side, never by curses' own handler, which would take a size it cannot address.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGWINCH, &standard, nullptr);
+    signals->Install();
+    return true;
 }
 
 Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -168,7 +253,7 @@ void Terminal::HandOver(const CellScreen& screen) {
     Present(screen);
     // The child's output starts where the reader's cursor stands.
     leaveok(stdscr, FALSE);
-    if (CursesOutput::Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
+    if (t.output.Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
     wnoutrefresh(stdscr);
     doupdate();
     // Not endwin: that would leave the alternate screen and the child would start on the
@@ -178,12 +263,16 @@ void Terminal::HandOver(const CellScreen& screen) {
     reset_shell_mode();
     t.output.ForgetCursor();
     t.output.SetActive(false);
+    t.hadForeground = tcgetpgrp(STDIN_FILENO) == getpgrp();
     t.handedOver = true;
 }
 
 void Terminal::TakeBack(const CellScreen& screen) {
     Impl& t = *impl_;
     if (t.finished || !t.handedOver) return;
+    // A child may have left the foreground to another group, or the terminal non-blocking.
+    if (t.hadForeground) TakeForeground();
+    if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
     reset_prog_mode();
     // The child may have left the alternate screen, the keypad's mode or its own colours. The
     // cursor is made visible first: entering the alternate screen saves the cursor's state,
@@ -211,6 +300,8 @@ std::uint8_t Terminal::ReadKeyCode() {
     return impl_->input.TakeCode();
 }
 
+void Terminal::CheckSignals() { impl_->input.CheckSignals(); }
+
 bool Terminal::WaitForKey(int milliseconds) {
     if (!impl_->input.HasCode()) impl_->input.Pump(milliseconds < 0 ? 0 : milliseconds);
     return impl_->input.HasCode();
@@ -225,7 +316,7 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     // Without an alternate screen the reader's own screen stays on the terminal after the end,
     // so it must be the final one (what the reader wrote last has not been presented yet).
     const bool keepInPlace = leaveScreen && !alternateScreen && placeCursor != nullptr && clearBelow != nullptr &&
-                             !t.handedOver && CursesOutput::Fits();
+                             !t.handedOver && t.output.Fits();
     if (keepInPlace) Present(screen);
     t.finished = true;
     t.output.SetActive(false);
@@ -236,6 +327,8 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     endwin();
     // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
     Send(Capability("cnorm"));
+    if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
+    t.faultGuard.reset();
     t.signals.reset();
 
     if (keepInPlace) {
