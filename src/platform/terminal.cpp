@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <new>
 #include <string>
 
 #include "platform/ending_signals.h"
@@ -71,14 +73,25 @@ void Send(const char* value) {
     std::fflush(stdout);
 }
 
+// Whether a locale that would not load failed for want of memory: the system reports only the
+// last of its tries, so the memory a locale's character table takes is asked for once more.
+bool LocaleFailedForMemory() {
+    constexpr std::size_t tableSize = std::size_t{1} << 19;
+    void* probe = mmap(nullptr, tableSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) return true;
+    munmap(probe, tableSize);
+    return false;
+}
+
 // Glyphs go out in the locale's character set. A bare C locale usually means nothing was set
-// up at all; terminals speak UTF-8, so take that rather than lose every glyph.
+// up at all; terminals speak UTF-8, so take that rather than lose every glyph. A locale that
+// could not be loaded for want of memory is the run-time stop's, as anywhere.
 void UseUtf8Locale() {
-    std::setlocale(LC_CTYPE, "");
+    if (std::setlocale(LC_CTYPE, "") == nullptr && LocaleFailedForMemory()) throw std::bad_alloc();
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (current != nullptr && (std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr && LocaleFailedForMemory()) throw std::bad_alloc();
     }
 }
 
@@ -86,7 +99,12 @@ void UseUtf8Locale() {
 // empty when it is usable, else why not.
 std::string CheckTerminalType(const std::string& type) {
     int lookup = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) return WhyNoDescription(type, lookup);
+    errno = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+        // Out of memory is the run-time stop's, as anywhere else.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return WhyNoDescription(type, lookup);
+    }
     const bool canPlaceCursor = Capability("cup") != nullptr;
     del_curterm(cur_term);
     if (!canPlaceCursor) return "lumora: the terminal \"" + type + "\" cannot place the cursor";
@@ -199,8 +217,8 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     impl->finished = true;
     std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
     if (!terminal->impl_->Start()) {
-        error = errno == ENOMEM ? "lumora: cannot set up the terminal: not enough memory"
-                                : "lumora: cannot use the terminal \"" + std::string(type) + "\"";
+        if (errno == ENOMEM) throw std::bad_alloc();
+        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
         return nullptr;
     }
     return terminal;

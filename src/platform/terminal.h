@@ -19,7 +19,8 @@ class Terminal final : public Display, public Keyboard {
 public:
     // Takes the terminal on standard input and output. Returns null with a one-line message
     // saying why when it cannot: they are not a terminal, the terminal type is unknown or its
-    // description cannot be read, no file descriptor or memory is left.
+    // description cannot be read, no file descriptor is left. Throws std::bad_alloc when
+    // memory runs out.
     static std::unique_ptr<Terminal> Open(std::string& error);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
