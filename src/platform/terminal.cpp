@@ -27,13 +27,16 @@
 #include <cstring>
 #include <langinfo.h>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "platform/colour_capability.h"
 #include "platform/ending_signals.h"
 #include "platform/fatal_signals.h"
 #include "platform/kept_screen.h"
 #include "platform/signal_pipe.h"
 #include "platform/terminal_description.h"
+#include "platform/terminal_device.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
 
@@ -63,6 +66,33 @@ const char* Capability(const char* name) {
     return value;
 }
 
+// The colour facts of the terminal description curses has loaded.
+ColourFacts LoadedColourFacts() {
+    ColourFacts facts;
+    facts.colours = tigetnum("colors");
+    facts.pairs = tigetnum("pairs");
+    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
+    const char* rgbString = tigetstr("RGB");
+    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
+                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
+    facts.trueColourFlag = tigetflag("Tc") > 0;
+    return facts;
+}
+
+// Looks a terminal type up in the terminfo database without writing to the terminal, leaving
+// the description loaded before as it was.
+std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    int found = 0;
+    std::optional<ColourFacts> facts;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
+        facts = LoadedColourFacts();
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return facts;
+}
+
 extern "C" int PutToStdout(int c) { return std::fputc(c, stdout); }
 
 // Sends a capability string (padding and all) straight to the terminal. Used only where curses
@@ -71,28 +101,6 @@ void Send(const char* value) {
     if (value == nullptr) return;
     tputs(value, 1, PutToStdout);
     std::fflush(stdout);
-}
-
-// Whether a locale that would not load failed for want of memory: the system reports only the
-// last of its tries, so the memory a locale's character table takes is asked for once more.
-bool LocaleFailedForMemory() {
-    constexpr std::size_t tableSize = std::size_t{1} << 19;
-    void* probe = mmap(nullptr, tableSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (probe == MAP_FAILED) return true;
-    munmap(probe, tableSize);
-    return false;
-}
-
-// Glyphs go out in the locale's character set. A bare C locale usually means nothing was set
-// up at all; terminals speak UTF-8, so take that rather than lose every glyph. A locale that
-// could not be loaded for want of memory is the run-time stop's, as anywhere.
-void UseUtf8Locale() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr && LocaleFailedForMemory()) throw std::bad_alloc();
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    if (current != nullptr && (std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)) {
-        if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr && LocaleFailedForMemory()) throw std::bad_alloc();
-    }
 }
 
 // Looks the terminal type up without writing to the terminal (newterm would already write):
@@ -130,20 +138,29 @@ void SetModes() {
     leaveok(stdscr, TRUE);
 }
 
-// Whether curses would start at a size it cannot address: the terminal's own, or LINES and
-// COLUMNS, which curses takes over it. It then starts at its description's size, and the real
-// one is taken as soon as it is usable (CursesOutput::TakeSize).
-bool StartSizeUnusable() {
-    winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0 &&
-        !UsableTerminalSize(size.ws_row, size.ws_col)) {
-        return true;
-    }
-    for (const char* name : {"LINES", "COLUMNS"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0' && !UsableTerminalSize(std::strtol(value, nullptr, 10), 1)) return true;
-    }
-    return false;
+// Gives the terminal back with a clean screen and the cursor at its top left, where the kept
+// rows are written next. On an alternate screen the clearing is never seen: leaving it brings
+// back the shell's screen and cursor. Where the terminal has none, or ignores the switch (GNU
+// screen with altscreen off, xterm with titeInhibit), the kept rows stand at the top of a clean
+// screen instead of under the reader's scrolled one. Not endwin: it moves the cursor to the
+// bottom row before it leaves the alternate screen.
+void LeaveClean() {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    curs_set(1);
+    // The keypad back in its normal mode and the line discipline as the shell left it.
+    reset_shell_mode();
+    Send(Capability("sgr0"));
+    Send(Capability("op"));
+    Send(Capability("rmcup"));
+    // Wherever leaving the alternate screen puts the cursor back, the kept rows start at the
+    // beginning of that line.
+    std::fputc('\r', stdout);
+    std::fflush(stdout);
 }
 
 // What puts the terminal's screen back when nothing else can run: out of the alternate screen,
@@ -154,19 +171,6 @@ std::string ResetBytes() {
         if (const char* value = Capability(name)) bytes += WithoutPadding(value);
     }
     return bytes;
-}
-
-// The terminal's foreground process group back with the reader. SIGTTOU is blocked meanwhile:
-// asking from the background would stop the reader otherwise.
-void TakeForeground() {
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
-    sigset_t ttou;
-    sigset_t previous;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, &previous);
-    tcsetpgrp(STDIN_FILENO, getpgrp());
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace
@@ -188,7 +192,7 @@ struct Terminal::Impl {
 
     // Starts curses on the terminal, notes how the terminal was found and arms the fault guard.
     // False (errno telling why, where the system said) when curses cannot start.
-    bool Start();
+    bool Start(const ColourChoice& colours);
 };
 
 std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
@@ -211,12 +215,13 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     }
     error = CheckTerminalType(type);
     if (!error.empty()) return nullptr;
+    const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
     // Made before curses starts, finished until it has: should anything after fail, the
     // destructor gives the terminal back.
     auto impl = std::make_unique<Impl>(std::move(signals));
     impl->finished = true;
     std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
-    if (!terminal->impl_->Start()) {
+    if (!terminal->impl_->Start(colours)) {
         if (errno == ENOMEM) throw std::bad_alloc();
         error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
         return nullptr;
@@ -224,7 +229,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     return terminal;
 }
 
-bool Terminal::Impl::Start() {
+bool Terminal::Impl::Start(const ColourChoice& colours) {
     termios foundModes {};
     const bool haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
     foundFlags = fcntl(STDIN_FILENO, F_GETFL);
@@ -234,13 +239,15 @@ bool Terminal::Impl::Start() {
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     if (StartSizeUnusable()) use_env(FALSE);
     errno = 0;
-    cursesScreen = newterm(nullptr, stdout, stdin);
+    // The description the colours were chosen with: TERM's own, or a richer one of the same
+    // emulator.
+    cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
     if (cursesScreen == nullptr) return false;
     set_term(cursesScreen);
     finished = false;
     SetModes();
     if (haveFoundModes) faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
-    output.SetUpColours();
+    output.SetUpColours(colours.mode);
     output.TakeSize();
     // Until the screen has been suspended and resumed once, curses counts it as not yet set up
     // and flushes its output at every cursor movement, which sends an update row by row in many
@@ -328,39 +335,22 @@ bool Terminal::WaitForKey(int milliseconds) {
 void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     Impl& t = *impl_;
     if (t.finished) return;
-    const bool alternateScreen = Capability("smcup") != nullptr;
-    const char* placeCursor = Capability("cup");
-    const char* clearBelow = Capability("ed");
-    // Without an alternate screen the reader's own screen stays on the terminal after the end,
-    // so it must be the final one (what the reader wrote last has not been presented yet).
-    const bool keepInPlace = leaveScreen && !alternateScreen && placeCursor != nullptr && clearBelow != nullptr &&
-                             !t.handedOver && t.output.Fits();
-    if (keepInPlace) Present(screen);
     t.finished = true;
     t.output.SetActive(false);
     t.input.Close();
-    const int keep = KeptRows(screen);
-
-    curs_set(1);
-    endwin();
+    if (leaveScreen && !t.handedOver) {
+        LeaveClean();
+    } else {
+        curs_set(1);
+        endwin();
+    }
     // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
     Send(Capability("cnorm"));
     if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
     t.faultGuard.reset();
     t.signals.reset();
-
-    if (keepInPlace) {
-        // Keep the screen's top rows where they stand and clear what lies below them.
-        if (keep < LINES) {
-            Send(tiparm(placeCursor, keep, 0));
-            Send(clearBelow);
-        } else {
-            Send(tiparm(placeCursor, LINES - 1, 0));
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        }
-    } else if (leaveScreen) {
-        const std::string text = KeptText(screen, keep, t.output.Mode());
+    if (leaveScreen) {
+        const std::string text = KeptText(screen, KeptRows(screen), t.output.Mode());
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }

@@ -94,15 +94,38 @@ TEST(Limits, RunningOutOfMemoryEndsWithOneLineAndNeverAnAbort) {
         if (outcome == Outcome::running) lastRunning = kilobytes;
     }
     ASSERT_GT(lastRunning, 0) << "the reader never started";
-    bool stopped = false;
+    // Whether a limit that lets the program load leaves too little for the reader's start
+    // depends on the libraries it loads; OutOfMemoryAnywhereIsTheRunTimeStop203 runs out for
+    // certain.
     for (int fine = lastRunning - 128; fine > kilobytes; fine -= 128) {
         SCOPED_TRACE("ulimit -v " + std::to_string(fine));
         const Outcome outcome = StartUnder("ulimit -v " + std::to_string(fine), why);
         if (outcome == Outcome::notStarted) break;
         EXPECT_TRUE(outcome == Outcome::running || outcome == Outcome::stopped) << why;
-        stopped = stopped || outcome == Outcome::stopped;
     }
-    EXPECT_TRUE(stopped) << "no limit ran out while the reader started";
+}
+
+TEST(Limits, OutOfMemoryAnywhereIsTheRunTimeStop203) {
+    struct Case {
+        const char* name;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"an allocation fails", "memory:A.TXT"},
+        {"no memory is left to throw in", "terminate:A.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueFolder folder;
+        e2e::WriteSmallIssue(folder);
+        auto options = folder.Reader();
+        options.program = LUMORA_FAULTY_PATH;
+        options.environment["LUMORA_FAULT"] = c.fault;
+        PtySession s(options);
+        ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 203));
+        EXPECT_EQ(e2e::RowsShowing(s, "lumora: run-time error 203 (heap overflow)").size(), 1u) << s.Dump();
+        ExpectTerminalRestored(s);
+    }
 }
 
 TEST(ColourFile, ASaveKeepsAWriteProtectionAndTheModeAndNeverFollowsALink) {
