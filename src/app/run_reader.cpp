@@ -78,9 +78,7 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
     terminal.Finish(screen, end.kind == Kind::stopped);
     switch (end.kind) {
     case Kind::stopped: return end.code;
-    case Kind::runTimeError:
-        Report(platform::RunTimeErrorReport(end));
-        return end.code;
+    case Kind::runTimeError: Report(platform::RunTimeErrorReport(end)); return end.code;
     case Kind::signal:
         // Ends by the same signal, so the parent sees how the reader was stopped.
         if (beforeSignalEnd) beforeSignalEnd();
@@ -132,8 +130,9 @@ int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSi
     } catch (const std::bad_alloc&) {
         // Out of memory before the reader ran (the terminal's set-up), or while its end was
         // being reported: any terminal it had has been given back by its destructor.
-        exitCode = Complain(platform::RunTimeErrorReport(platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow)),
-                            platform::dos::heapOverflow);
+        exitCode =
+            Complain(platform::RunTimeErrorReport(platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow)),
+                     platform::dos::heapOverflow);
     }
     std::set_terminate(previous);
     return exitCode;

@@ -22,7 +22,7 @@ constexpr std::size_t faultCount = sizeof faultSignals / sizeof faultSignals[0];
 // after they come out), so the handler sees it whole once `armed` is set.
 struct PreparedRestore {
     int terminal = -1;
-    termios modes {};
+    termios modes{};
     int flags = -1;
     char bytes[resetRoom] = {};
     std::size_t length = 0;

@@ -3,8 +3,8 @@
 // ended together with it, so that nothing it started outlives the run.
 #pragma once
 
-#include <csignal>
 #include <sys/types.h>
+#include <csignal>
 
 #include "platform/ending_signals.h"
 

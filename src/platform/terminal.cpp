@@ -19,13 +19,13 @@
 #undef columns
 #undef lines
 
+#include <langinfo.h>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <new>
 #include <optional>
 #include <string>
@@ -230,7 +230,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
 }
 
 bool Terminal::Impl::Start(const ColourChoice& colours) {
-    termios foundModes {};
+    termios foundModes{};
     const bool haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
     foundFlags = fcntl(STDIN_FILENO, F_GETFL);
     // Standard output to a terminal is line-buffered: every row of an update would go out in a
@@ -246,7 +246,8 @@ bool Terminal::Impl::Start(const ColourChoice& colours) {
     set_term(cursesScreen);
     finished = false;
     SetModes();
-    if (haveFoundModes) faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
+    if (haveFoundModes)
+        faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
     output.SetUpColours(colours.mode);
     output.TakeSize();
     // Until the screen has been suspended and resumed once, curses counts it as not yet set up

@@ -24,7 +24,7 @@ std::string UnreadableDescription(const std::string& type) {
         if (list == nullptr) return;
         const std::string text(list);
         std::size_t start = 0;
-        for (std::size_t colon = text.find(':'); ; colon = text.find(':', start)) {
+        for (std::size_t colon = text.find(':');; colon = text.find(':', start)) {
             if (colon > start) folders.push_back(text.substr(start, colon - start));
             if (colon == std::string::npos) break;
             start = colon + 1;

@@ -6,11 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <new>
 
 #include "platform/terminal_output.h"
@@ -41,7 +41,7 @@ void UseUtf8Locale() {
 }
 
 bool StartSizeUnusable() {
-    winsize size {};
+    winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0 &&
         !UsableTerminalSize(size.ws_row, size.ws_col)) {
         return true;

@@ -84,7 +84,7 @@ void CursesInput::WaitForInput(int timeout) {
         // Readable with nothing to read is the end of the input only when the terminal has
         // gone too: on a live one another process (a child's leftover) may have read first.
         int waiting = 0;
-        termios modes {};
+        termios modes{};
         if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 && tcgetattr(STDIN_FILENO, &modes) != 0) {
             TerminalGone();
         }
@@ -95,7 +95,8 @@ void CursesInput::WaitForInput(int timeout) {
 void CursesInput::Pump(int milliseconds) {
     if (closed_) TerminalGone();
     using SteadyClock = std::chrono::steady_clock;
-    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+    const SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
     for (;;) {
         TakeSignals();
         Drain();
