@@ -8,7 +8,7 @@ seconds="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$build/artifacts"
 status=0
-for name in catalogue article colours; do
+for name in ${FUZZ_TARGETS:-catalogue article colours check}; do
   work="$build/corpus/$name"
   mkdir -p "$work"
   echo "== ${name}_fuzz for ${seconds}s"

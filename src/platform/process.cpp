@@ -1,4 +1,4 @@
-// Child processes started with fork and execv: no shell, no search along PATH, each in a
+// Child processes started with fork and execve: no shell, no search along PATH, each in a
 // process group of its own.
 #include "platform/process.h"
 
@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -42,20 +43,33 @@ namespace {
 
 // In the child between fork and exec: only async-signal-safe calls. The exec errno goes to
 // the parent through `errorPipe`, which closes by itself when the exec succeeds.
-[[noreturn]] void StartChild(const char* path, char* const* argv, int errorPipe, int quietOutput, int terminal,
-                             const StartSignals& start) {
+[[noreturn]] void StartChild(const char* path, char* const* argv, char* const* envp, int errorPipe, int quietOutput,
+                             bool outputQuiet, int terminal, const StartSignals& start) {
     EnterJob(terminal, start);
     if (quietOutput >= 0) {
-        dup2(quietOutput, STDOUT_FILENO);
+        if (outputQuiet) dup2(quietOutput, STDOUT_FILENO);
         dup2(quietOutput, STDERR_FILENO);
     }
-    execv(path, argv);
+    execve(path, argv, envp);
     const int error = errno;
     ssize_t written;
     do {
         written = write(errorPipe, &error, sizeof error);
     } while (written < 0 && errno == EINTR);
     _exit(127);
+}
+
+// The reader's environment with `settings` ("NAME=value") in place of those of the same names.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settings) {
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = nameOf(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) { return nameOf(s) == name; });
+        if (!replaced) entries.emplace_back(*entry);
+    }
+    entries.insert(entries.end(), settings.begin(), settings.end());
+    return entries;
 }
 
 // The errno the child's exec failed with, or 0 when the exec succeeded (end of file).
@@ -103,7 +117,7 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
 }
 
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
-                 const StartSignals& start) {
+                 const StartSignals& start, const std::vector<std::string>& settings) {
     // Everything the child needs is made before the fork: it may not allocate.
     std::vector<std::string> owned = arguments;
     std::vector<char*> argv;
@@ -111,9 +125,14 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& argument : owned) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(settings);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     int quietOutput = -1;
-    if (output == ChildOutput::discarded) {
+    if (output != ChildOutput::shared) {
         quietOutput = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quietOutput < 0) return errno;
     }
@@ -130,7 +149,10 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     {
         const AllSignalsBlocked blocked;
         child = fork();
-        if (child == 0) StartChild(program.c_str(), argv.data(), errorPipe[1], quietOutput, job.Terminal(), start);
+        if (child == 0) {
+            StartChild(program.c_str(), argv.data(), envp.data(), errorPipe[1], quietOutput,
+                       output == ChildOutput::discarded, job.Terminal(), start);
+        }
     }
     const int forkError = errno;
     close(errorPipe[1]);
