@@ -61,8 +61,7 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
         // Pair 0 stands for light grey on black, the console's own default.
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         break;
-    case ColourMode::monochrome:
-        return;
+    case ColourMode::monochrome: return;
     }
     DeclarePairs(mode_);
 }
@@ -114,7 +113,7 @@ bool CursesOutput::WriteChangedCells(const CellScreen& screen) {
     std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
-            const auto offset = static_cast<std::size_t>((row * CellScreen::columns + column) * 2);
+            const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
             // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
             const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
                                     column == screen.ScreenCursorColumn() - 1;
