@@ -56,7 +56,7 @@ int NearestPalette256(Rgb colour) {
     // The entries in CIELAB, worked out once.
     static const std::array<Lab, 240> entries = [] {
         std::array<Lab, 240> labs{};
-        for (int index = 16; index <= 255; ++index) labs[static_cast<std::size_t>(index - 16)] = LabOf(Palette256Colour(index));
+        for (std::size_t i = 0; i < labs.size(); ++i) labs[i] = LabOf(Palette256Colour(16 + static_cast<int>(i)));
         return labs;
     }();
     const Lab wanted = LabOf(colour);
