@@ -13,7 +13,6 @@
 #include "catalogue/catalogue_readers.h"
 #include "platform/file_system.h"
 #include "platform/name_resolver.h"
-#include "platform/platform.h"
 #include "support/fakes.h"
 
 namespace {
@@ -61,15 +60,8 @@ private:
 
 void CheckFilesOnDisk(benchmark::State& state, Spelling spelling) {
     const DiskIssue issue(spelling);
-    testing_support::FixedClock clock;
-    testing_support::ScriptedKeyboard keyboard{clock};
-    testing_support::CountingDisplay display;
-    testing_support::RecordingRunner runner;
-    testing_support::FakeEnvironment environment;
-    platform::PosixFileSystem files;
-    platform::Platform platform(keyboard, display, clock, runner, environment, files);
-    core::Reader reader(platform);
-    for (auto _ : state) catalogue::CheckFiles(reader);
+    testing_support::DiskTestReader t;
+    for (auto _ : state) catalogue::CheckFiles(t.reader);
 }
 BENCHMARK_CAPTURE(CheckFilesOnDisk, names_as_on_disk, Spelling::exact)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CheckFilesOnDisk, names_in_another_case, Spelling::otherCase)->Unit(benchmark::kMicrosecond);
