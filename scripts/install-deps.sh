@@ -6,6 +6,9 @@ set -euo pipefail
 # nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs.
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
           libvterm-dev clang libclang-rt-dev less dosbox
+          # The terminal descriptions beyond the basic set: direct colour (xterm-direct, ...) and
+          # the sixteen-colour types the reader switches to, with the emulators' own names.
+          ncurses-term
           # Archives and disk images: libarchive, and the tools for what it cannot read.
           libarchive-dev libssl-dev unzip zip arj 7zip lhasa mtools
           # Export: the VGA font renderer, and the checks of the pages it writes.

@@ -1,13 +1,148 @@
-// `lumora check`.
+// `lumora check [PATH] [--format=json] [--strict] [--fix [--dry-run]]`: every finding of an issue
+// on standard output, a summary on standard error.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "app/commands.h"
+#include "check/check.h"
+#include "check/current_folder.h"
+#include "check/fix.h"
+#include "check/output.h"
+#include "source/issue_source.h"
 
 namespace app {
 
-int CheckCommand(const std::vector<std::string>&) {
-    std::fprintf(stderr, "lumora: check: not available in this build\n");
-    return 2;
+namespace {
+
+constexpr int cleanExit = 0;
+constexpr int faultsExit = 1;
+constexpr int usageExit = 2;
+
+struct CheckOptions {
+    std::string path;
+    bool json = false;
+    bool strict = false;
+    bool fix = false;
+    bool dryRun = false;
+};
+
+const char* const usage =
+    "usage: lumora check [PATH] [--format=text|json] [--strict] [--fix [--dry-run]]\n"
+    "Reports every fault of the issue in PATH (default: the current folder) as\n"
+    "FILE:LINE:COLUMN: error|warning|note: message [code]. Exit 0: no error; 1: errors\n"
+    "(with --strict also warnings); 2: a wrong command line or a PATH that cannot be read.\n";
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "lumora: check: %s\n%s", problem.c_str(), usage);
+    return usageExit;
+}
+
+// The options, or the exit code of a wrong command line (or of --help).
+bool ParseOptions(const std::vector<std::string>& arguments, CheckOptions& options, int& exitCode) {
+    bool pathSeen = false;
+    bool optionsEnded = false;
+    for (const std::string& a : arguments) {
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            if (pathSeen) {
+                exitCode = UsageError("one PATH at most");
+                return false;
+            }
+            options.path = a;
+            pathSeen = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            exitCode = cleanExit;
+            return false;
+        }
+        if (a == "--format=json" || a == "--format=text") {
+            options.json = a == "--format=json";
+        } else if (a == "--strict") {
+            options.strict = true;
+        } else if (a == "--fix") {
+            options.fix = true;
+        } else if (a == "--dry-run") {
+            options.dryRun = true;
+        } else if (!a.empty() && a[0] == '-') {
+            exitCode = UsageError("unknown option " + check::Printable(a));
+            return false;
+        } else if (pathSeen) {
+            exitCode = UsageError("one PATH at most");
+            return false;
+        } else {
+            options.path = a;
+            pathSeen = true;
+        }
+    }
+    if (options.dryRun && !options.fix) {
+        exitCode = UsageError("--dry-run goes with --fix");
+        return false;
+    }
+    return true;
+}
+
+void ReportFixes(const std::vector<check::FixedFile>& fixed, bool dryRun, const std::string& folder) {
+    for (const check::FixedFile& f : fixed) {
+        const std::string name = check::Printable(folder + f.name);
+        if (dryRun) {
+            std::fprintf(stderr, "lumora: check: would fix %s: %s\n", name.c_str(), f.what.c_str());
+        } else if (f.written) {
+            std::fprintf(stderr, "lumora: check: fixed %s: %s\n", name.c_str(), f.what.c_str());
+        } else {
+            std::fprintf(stderr, "lumora: check: could not write %s; it is unchanged\n", name.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+int CheckCommand(const std::vector<std::string>& arguments) {
+    CheckOptions options;
+    int exitCode = usageExit;
+    if (!ParseOptions(arguments, options, exitCode)) return exitCode;
+
+    // Names in the report are relative to PATH when it is a folder; an archive's are its own.
+    std::string folder;
+    std::unique_ptr<source::IssueSource> source;
+    if (!options.path.empty()) {
+        std::string error;
+        source = source::OpenIssue(options.path, error);
+        if (!source) {
+            std::fprintf(stderr, "lumora: check: %s\n", check::Printable(error).c_str());
+            return usageExit;
+        }
+        if (options.fix && source->Kind() != source::IssueKind::folder) {
+            return UsageError("--fix changes a folder only, never an archive or a disk image");
+        }
+        if (chdir(source->Folder().c_str()) != 0) {
+            std::fprintf(stderr, "lumora: check: cannot read %s: %s\n", check::Printable(options.path).c_str(),
+                         std::strerror(errno));
+            return usageExit;
+        }
+        if (source->Kind() == source::IssueKind::folder && options.path != ".") {
+            folder = options.path.back() == '/' ? options.path : options.path + "/";
+        }
+    }
+    check::CurrentFolder issue;
+    if (options.fix) ReportFixes(check::FixIssue(issue, options.dryRun), options.dryRun, folder);
+
+    const check::CheckResult result = check::CheckIssue(issue);
+    const std::string text = options.json ? check::JsonArray(result.findings, folder) : check::GnuLines(result.findings, folder);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%zu errors, %zu warnings\n", result.errors, result.warnings);
+    const bool failed = result.errors > 0 || (options.strict && result.warnings > 0);
+    return failed ? faultsExit : cleanExit;
 }
 
 }  // namespace app

@@ -1,13 +1,218 @@
-// `lumora export`.
+// `lumora export [PATH] --output DIR`: the issue's screens as pictures and as a site.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/commands.h"
+#include "exporter/export_issue.h"
+#include "exporter/screen_tour.h"
+#include "platform/file_system.h"
+#include "platform/reader_end.h"
+#include "source/issue_source.h"
 
 namespace app {
 
-int ExportCommand(const std::vector<std::string>&) {
-    std::fprintf(stderr, "lumora: export: not available in this build\n");
-    return 2;
+namespace {
+
+constexpr int failureExitCode = 1;
+constexpr int usageExitCode = 2;
+// Below this many screens an export is over before progress would tell anything.
+constexpr std::size_t manyScreens = 20;
+
+constexpr const char* helpText =
+    "Usage: lumora export [PATH] --output DIR [OPTIONS]\n"
+    "Writes every screen of the issue at PATH (a folder, archive or disk image; the\n"
+    "current folder when none is given) as PNG pictures with the VGA font and\n"
+    "colours, and a web site in DIR that shows them: DIR/index.html.\n"
+    "\n"
+    "Options:\n"
+    "  --output DIR    the folder to write; it must be empty or not exist yet\n"
+    "  --force         write into DIR even when it holds files\n"
+    "  --time HH:MM[:SS]  the time the clock on the screens shows (12:00:00)\n"
+    "  --help          show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the site was written, 1 when the issue cannot be read or\n"
+    "DIR cannot be written, 2 for a wrong command line.\n";
+
+struct Request {
+    bool help = false;
+    std::string path = ".";
+    std::optional<std::string> output;
+    exporter::ExportOptions options;
+};
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "lumora export: %s\nTry 'lumora export --help' for more information.\n", problem.c_str());
+    return usageExitCode;
+}
+
+int Failure(const std::string& reason) {
+    std::fprintf(stderr, "lumora export: %s\n", reason.c_str());
+    return failureExitCode;
+}
+
+// "HH:MM" or "HH:MM:SS", each field two digits in range.
+std::optional<platform::TimeOfDay> ParseTime(const std::string& text) {
+    if (text.size() != 5 && text.size() != 8) return std::nullopt;
+    int fields[3] = {0, 0, 0};
+    for (std::size_t i = 0; i * 3 < text.size(); ++i) {
+        const char a = text[i * 3], b = text[i * 3 + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
+        if (i * 3 + 2 < text.size() && text[i * 3 + 2] != ':') return std::nullopt;
+        fields[i] = (a - '0') * 10 + (b - '0');
+    }
+    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return std::nullopt;
+    return platform::TimeOfDay{static_cast<std::uint16_t>(fields[0]), static_cast<std::uint16_t>(fields[1]),
+                               static_cast<std::uint16_t>(fields[2]), 0};
+}
+
+// The value of an option given as "--name VALUE" or "--name=VALUE", or nothing.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name) {
+    const std::string& argument = arguments[i];
+    if (argument == name) {
+        if (i + 1 >= arguments.size()) return std::nullopt;
+        return arguments[++i];
+    }
+    return argument.substr(name.size() + 1);
+}
+
+bool IsOption(const std::string& argument, const std::string& name) {
+    return argument == name || argument.rfind(name + "=", 0) == 0;
+}
+
+std::optional<Request> ParseArguments(const std::vector<std::string>& arguments, std::string& problem) {
+    Request request;
+    bool optionsEnded = false, pathGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == "--help") {
+            request.help = true;
+        } else if (!optionsEnded && argument == "--force") {
+            request.options.force = true;
+        } else if (!optionsEnded && IsOption(argument, "--output")) {
+            request.output = OptionValue(arguments, i, "--output");
+            if (!request.output || request.output->empty()) return problem = "--output needs a folder", std::nullopt;
+        } else if (!optionsEnded && IsOption(argument, "--time")) {
+            const std::optional<std::string> value = OptionValue(arguments, i, "--time");
+            const std::optional<platform::TimeOfDay> time = value ? ParseTime(*value) : std::nullopt;
+            if (!time) return problem = "--time needs a time of day as HH:MM or HH:MM:SS", std::nullopt;
+            request.options.clock = *time;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            return problem = "unknown option '" + argument + "'", std::nullopt;
+        } else if (pathGiven) {
+            return problem = "more than one PATH: '" + request.path + "' and '" + argument + "'", std::nullopt;
+        } else {
+            request.path = argument;
+            pathGiven = true;
+        }
+    }
+    if (!request.help && !request.output) return problem = "no output folder: give --output DIR", std::nullopt;
+    return request;
+}
+
+// SIGINT, SIGTERM and SIGHUP are noted while the export runs; it stops between two screens,
+// removes an unpacked issue and then ends by the same signal.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { stopSignal = signal; }
+
+struct Stopped {
+    int signal;
+};
+
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction action {};
+        action.sa_handler = NoteStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < count; ++i) sigaction(signals[i], &action, &previous_[i]);
+    }
+    ~StopSignals() {
+        for (std::size_t i = 0; i < count; ++i) sigaction(signals[i], &previous_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    static constexpr std::size_t count = 3;
+    static constexpr int signals[count] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[count] {};
+};
+
+// Progress on standard error for an export of many screens: one line written over on a
+// terminal, otherwise a line at each quarter.
+void ShowProgress(std::size_t done, std::size_t total) {
+    if (stopSignal != 0) throw Stopped{stopSignal};
+    if (total < manyScreens) return;
+    if (isatty(STDERR_FILENO)) {
+        std::fprintf(stderr, "\rlumora export: %zu of %zu screens%s", done, total, done == total ? "\n" : "");
+    } else if (done == total || (done * 4 / total) != ((done - 1) * 4 / total)) {
+        std::fprintf(stderr, "lumora export: %zu of %zu screens\n", done, total);
+    }
+    std::fflush(stderr);
+}
+
+int Export(const Request& request) {
+    std::error_code ignored;
+    const std::string output = std::filesystem::absolute(*request.output, ignored).string();
+    std::string error;
+    std::unique_ptr<source::IssueSource> issue = source::OpenIssue(request.path, error);
+    if (!issue) return Failure(error);
+    // The reader names every file relative to the current directory.
+    if (::chdir(issue->Folder().c_str()) != 0) return Failure(request.path + ": " + std::strerror(errno));
+    platform::PosixFileSystem files;
+    exporter::ExportOptions options = request.options;
+    options.progress = ShowProgress;
+    try {
+        exporter::ExportIssue(files, output, options);
+    } catch (const exporter::UnreadableIssue& unreadable) {
+        return Failure(request.path + ": the issue cannot be read: " + unreadable.what());
+    } catch (const platform::ReaderEnd& end) {
+        // Only a run-time error ends the reader here: it never has a terminal to lose.
+        std::string report = platform::RunTimeErrorReport(end);
+        if (report.rfind("lumora: ", 0) == 0) report.erase(0, 8);
+        return Failure(request.path + ": " + report);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ExportCommand(const std::vector<std::string>& arguments) {
+    std::string problem;
+    const std::optional<Request> request = ParseArguments(arguments, problem);
+    if (!request) return UsageError(problem);
+    if (request->help) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    int stoppedBy = 0;
+    int exitCode = 0;
+    {
+        StopSignals noted;
+        try {
+            exitCode = Export(*request);
+        } catch (const Stopped& stopped) {
+            stoppedBy = stopped.signal;
+        } catch (const std::exception& failure) {
+            exitCode = Failure(failure.what());
+        }
+    }
+    if (stoppedBy != 0) {
+        std::signal(stoppedBy, SIG_DFL);
+        std::raise(stoppedBy);
+    }
+    return exitCode;
 }
 
 }  // namespace app

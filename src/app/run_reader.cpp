@@ -62,13 +62,15 @@ int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSi
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return Complain("standard input and output must be a terminal", badStartExitCode);
     }
+    // Before the terminal installs its handlers: a child gets the signals the reader was given.
+    const platform::StartSignals startSignals = platform::StartSignals::Capture();
     std::string error;
     std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
     if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
-    platform::PosixProgramRunner runner(environment);
+    platform::PosixProgramRunner runner(environment, startSignals);
     platform::Platform platform(*terminal, *terminal, clock, runner, environment, files);
     core::Reader reader(platform);
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/text_reading.h"
 #include "core/fatal_error.h"
+#include "core/reading_observer.h"
 #include "platform/text_file.h"
 
 namespace catalogue {
@@ -12,6 +13,7 @@ namespace catalogue {
 namespace {
 
 using core::FatalError;
+using core::TextField;
 
 // The catalogue open on the shared handle for the length of one reader. The reader closes it
 // itself, so that a failing close stops the reader; if a fatal screen or a run-time stop leaves
@@ -33,8 +35,20 @@ public:
     }
 
     platform::TextFile& file() { return file_; }
+    core::ReadingObserver* observer() { return r_.observer; }
     bool AtEnd() { return file_.AtEnd(); }
     void Close() { file_.Close(); }
+    // The fault `which` for what stands at `at`: ends the reader, unless an observer has it
+    // read on.
+    void Fault(FatalError which, std::uint64_t at, std::string_view text = {}) {
+        if (r_.observer != nullptr && r_.observer->ReadOnPast(which, catalogueFileName, at, text)) return;
+        Fail(which);
+    }
+    // The fault `which` for what stands at `at`, after which nothing can be read on.
+    [[noreturn]] void End(FatalError which, std::uint64_t at) {
+        if (r_.observer != nullptr) r_.observer->ReadOnPast(which, catalogueFileName, at, {});
+        Fail(which);
+    }
     // Closes the catalogue, then ends the reader on the screen of `which`.
     [[noreturn]] void Fail(FatalError which) {
         file_.Close();
@@ -45,6 +59,13 @@ private:
     core::Reader& r_;
     platform::TextFile& file_;
 };
+
+// A fault found before the catalogue is open: `file` is missing. Ends the reader, unless an
+// observer has it read on.
+void MissingFile(core::Reader& r, FatalError which, std::string_view file, bool canReadOn) {
+    const bool readOn = r.observer != nullptr && r.observer->ReadOnPast(which, file, 0, file);
+    if (!readOn || !canReadOn) core::ShowFatalError(r, which);
+}
 
 bool IsEndOfHeader(const std::string& line) { return line == endOfHeader; }
 
@@ -60,29 +81,63 @@ bool FileExists(core::Reader& r, std::string_view name) {
 }
 
 void CheckFiles(core::Reader& r) {
-    if (!FileExists(r, catalogueFileName)) core::ShowFatalError(r, FatalError::CatalogueUnreadable);
-    if (!FileExists(r, loadingScreenFileName)) core::ShowFatalError(r, FatalError::LoadingScreenMissing);
+    if (!FileExists(r, catalogueFileName)) MissingFile(r, FatalError::CatalogueUnreadable, catalogueFileName, false);
+    if (!FileExists(r, loadingScreenFileName)) MissingFile(r, FatalError::LoadingScreenMissing, loadingScreenFileName, true);
 
     OpenCatalogue catalogue(r);
     auto& file = catalogue.file();
 
     // The header: the search for "[END]" starts on line 1, the title line included.
     std::string line;
+    LineExtent extent;
     do {
-        line = ReadLine(file, core::fileNameLength);
+        line = ReadLine(file, core::fileNameLength, extent);
     } while (!catalogue.AtEnd() && !IsEndOfHeader(line));
-    if (catalogue.AtEnd()) catalogue.Fail(FatalError::CatalogueUnreadable);
+    if (catalogue.AtEnd()) catalogue.End(FatalError::CatalogueUnreadable, extent.start);
 
     // Every entry to the end of the file, however many there are.
     while (!catalogue.AtEnd()) {
         PassOverLine(file);  // title
-        const std::string fileName = ReadLine(file, core::fileNameLength);
-        if (!FileExists(r, fileName)) catalogue.Fail(FatalError::FilesMissing);
+        const std::uint64_t at = file.Offset();
+        const std::string fileName = ReadField(file, core::fileNameLength, TextField::FileName, catalogue.observer());
+        if (!FileExists(r, fileName)) catalogue.Fault(FatalError::FilesMissing, at, fileName);
         PassOverLine(file);  // author number
         PassOverLine(file);  // kind number
     }
     catalogue.Close();
 }
+
+namespace {
+
+// The author list after the title: fills authorNames and authorCount. Ends the reader when the
+// file ends in it or when "[END]" does not follow twenty authors.
+void LoadAuthors(core::State& s, OpenCatalogue& catalogue) {
+    auto& file = catalogue.file();
+    int i = 0;
+    std::string line;
+    LineExtent extent;
+    do {
+        ++i;
+        line = ReadLine(file, core::titleLength, extent);
+        if (!IsEndOfHeader(line)) {
+            s.authorNames[static_cast<std::size_t>(i)] = line.substr(0, core::authorNameLength);
+            if (auto* observer = catalogue.observer()) {
+                observer->FieldRead(TextField::AuthorName, catalogueFileName, extent.start, extent.length,
+                                    core::authorNameLength);
+            }
+        }
+    } while (!catalogue.AtEnd() && !IsEndOfHeader(line) && i != core::maxAuthors);
+    if (catalogue.AtEnd()) catalogue.End(FatalError::CatalogueUnreadable, extent.start);
+    if (IsEndOfHeader(line)) {
+        s.authorCount = static_cast<std::uint8_t>(i - 1);
+    } else {
+        // Twenty author lines: "[END]" must come next.
+        if (!IsEndOfHeader(ReadLine(file, core::titleLength, extent))) catalogue.End(FatalError::TooManyAuthors, extent.start);
+        s.authorCount = static_cast<std::uint8_t>(core::maxAuthors);
+    }
+}
+
+}  // namespace
 
 void LoadCatalogue(core::Reader& r) {
     auto& s = r.state;
@@ -90,24 +145,10 @@ void LoadCatalogue(core::Reader& r) {
 
     OpenCatalogue catalogue(r);
     auto& file = catalogue.file();
+    auto* observer = catalogue.observer();
 
-    s.magazineTitle = ReadLine(file, core::titleLength);
-
-    int i = 0;
-    std::string line;
-    do {
-        ++i;
-        line = ReadLine(file, core::titleLength);
-        if (!IsEndOfHeader(line)) s.authorNames[static_cast<std::size_t>(i)] = line.substr(0, core::authorNameLength);
-    } while (!catalogue.AtEnd() && !IsEndOfHeader(line) && i != core::maxAuthors);
-    if (catalogue.AtEnd()) catalogue.Fail(FatalError::CatalogueUnreadable);
-    if (IsEndOfHeader(line)) {
-        s.authorCount = static_cast<std::uint8_t>(i - 1);
-    } else {
-        // Twenty author lines: "[END]" must come next.
-        if (!IsEndOfHeader(ReadLine(file, core::titleLength))) catalogue.Fail(FatalError::TooManyAuthors);
-        s.authorCount = static_cast<std::uint8_t>(core::maxAuthors);
-    }
+    s.magazineTitle = ReadField(file, core::titleLength, TextField::MagazineTitle, observer);
+    LoadAuthors(s, catalogue);
 
     // Entries, at most the table's size; any further ones are left unread. Each number is
     // tested as soon as it is read, so the first faulty one in file order decides.
@@ -115,13 +156,16 @@ void LoadCatalogue(core::Reader& r) {
     do {
         ++n;
         const auto at = static_cast<std::size_t>(n);
-        s.articleTitle[at] = ReadLine(file, core::articleTitleLength);
+        s.articleTitle[at] = ReadField(file, core::articleTitleLength, TextField::ArticleTitle, observer);
         PassOverLine(file);  // file name
-        s.articleAuthor[at] = ReadNumberField(file);
-        if (s.articleAuthor[at] > s.authorCount) catalogue.Fail(FatalError::BadAuthorNumber);
-        s.articleKind[at] = ReadNumberField(file);
-        if (s.articleKind[at] > core::External) catalogue.Fail(FatalError::BadKind);
+        const std::uint64_t authorAt = file.Offset();
+        s.articleAuthor[at] = ReadNumberField(file, observer);
+        if (s.articleAuthor[at] > s.authorCount) catalogue.Fault(FatalError::BadAuthorNumber, authorAt);
+        const std::uint64_t kindAt = file.Offset();
+        s.articleKind[at] = ReadNumberField(file, observer);
+        if (s.articleKind[at] > core::External) catalogue.Fault(FatalError::BadKind, kindAt);
     } while (!catalogue.AtEnd() && n != core::maxArticles);
+    if (observer != nullptr && !catalogue.AtEnd()) observer->RestUnread(catalogueFileName, file.Offset());
     catalogue.Close();
 
     s.articleCount = static_cast<std::int16_t>(n);
@@ -139,10 +183,11 @@ void FindArticleFile(core::Reader& r) {
 
     PassOverLine(file);  // title
     std::string line;
+    LineExtent extent;
     do {
-        line = ReadLine(file, core::titleLength);
+        line = ReadLine(file, core::titleLength, extent);
     } while (!IsEndOfHeader(line) && !catalogue.AtEnd());
-    if (catalogue.AtEnd()) catalogue.Fail(FatalError::CatalogueUnreadable);
+    if (catalogue.AtEnd()) catalogue.End(FatalError::CatalogueUnreadable, extent.start);
 
     // loadedArticle counts the entries passed over on the way to the wanted one.
     while (s.loadedArticle + 1 != s.currentArticle) {
@@ -151,7 +196,7 @@ void FindArticleFile(core::Reader& r) {
     }
     ++s.loadedArticle;
     PassOverLine(file);  // title
-    s.articleFileName = ReadLine(file, core::fileNameLength);
+    s.articleFileName = ReadField(file, core::fileNameLength, TextField::FileName, catalogue.observer());
     catalogue.Close();
 }
 

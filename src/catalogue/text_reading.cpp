@@ -46,13 +46,20 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-[[noreturn]] void InvalidNumber(const platform::TextFile& file) {
-    throw platform::ReaderEnd::RunTimeError(platform::dos::invalidNumericFormat, file.Name());
+// The run-time stop 106 for the number text at `at`, unless the observer has the reading go
+// on: then the rest of the line is passed over and the number is 0.
+std::int32_t InvalidNumber(platform::TextFile& file, std::uint64_t at, core::ReadingObserver* observer) {
+    if (observer == nullptr || !observer->ReadOnPastBadNumber(file.Name(), at)) {
+        throw platform::ReaderEnd::RunTimeError(platform::dos::invalidNumericFormat, file.Name());
+    }
+    PassOverLine(file);
+    return 0;
 }
 
 // Takes the number's text, which begins at the next character, then discards the rest of the
 // line; 106 unless it is a number.
-std::int32_t TakeNumberText(platform::TextFile& file) {
+std::int32_t TakeNumberText(platform::TextFile& file, core::ReadingObserver* observer) {
+    const std::uint64_t at = file.Offset();
     std::string text;
     while (text.size() < maxNumberText) {
         const int c = file.Peek();
@@ -60,14 +67,17 @@ std::int32_t TakeNumberText(platform::TextFile& file) {
         text += static_cast<char>(file.Get());
     }
     const auto value = ParseNumber(text);
-    if (!value) InvalidNumber(file);
+    if (!value) return InvalidNumber(file, at, observer);
     PassOverLine(file);
+    if (observer != nullptr) observer->NumberRead(file.Name(), at, *value);
     return *value;
 }
 
 }  // namespace
 
-std::string ReadLine(platform::TextFile& file, std::size_t keep) {
+std::string ReadLine(platform::TextFile& file, std::size_t keep, LineExtent& extent) {
+    extent.start = file.Offset();
+    extent.length = 0;
     std::string kept;
     kept.reserve(keep < 128 ? keep : 128);
     for (;;) {
@@ -78,34 +88,59 @@ std::string ReadLine(platform::TextFile& file, std::size_t keep) {
             if (file.Peek() == lineFeed) file.Get();
             break;
         }
+        ++extent.length;
         if (kept.size() < keep) kept += static_cast<char>(c);
     }
     return kept;
 }
 
-void PassOverLine(platform::TextFile& file) { ReadLine(file, 0); }
-
-std::int32_t ReadNumber(platform::TextFile& file) {
-    for (;;) {
-        const int c = file.Peek();
-        if (AtEndOfFile(c)) return 0;
-        if (c > ' ') break;
-        file.Get();
-    }
-    return TakeNumberText(file);
+std::string ReadLine(platform::TextFile& file, std::size_t keep) {
+    LineExtent extent;
+    return ReadLine(file, keep, extent);
 }
 
-std::int16_t ReadNumberField(platform::TextFile& file) {
+std::string ReadField(platform::TextFile& file, std::size_t keep, core::TextField field,
+                      core::ReadingObserver* observer) {
+    LineExtent extent;
+    std::string kept = ReadLine(file, keep, extent);
+    if (observer != nullptr) observer->FieldRead(field, file.Name(), extent.start, extent.length, keep);
+    return kept;
+}
+
+void PassOverLine(platform::TextFile& file) { ReadLine(file, 0); }
+
+std::int32_t ReadNumber(platform::TextFile& file, core::ReadingObserver* observer) {
     for (;;) {
         const int c = file.Peek();
         if (AtEndOfFile(c)) return 0;
         if (c > ' ') break;
-        if (c == carriageReturn) InvalidNumber(file);  // the number line holds no number
         file.Get();
     }
-    const std::int32_t value = TakeNumberText(file);
+    return TakeNumberText(file, observer);
+}
+
+std::int32_t ReadNumber(platform::TextFile& file) { return ReadNumber(file, nullptr); }
+
+std::int16_t ReadNumberField(platform::TextFile& file) { return ReadNumberField(file, nullptr); }
+
+std::int16_t ReadNumberField(platform::TextFile& file, core::ReadingObserver* observer) {
+    const std::uint64_t lineStart = file.Offset();
+    for (;;) {
+        const int c = file.Peek();
+        if (AtEndOfFile(c)) return 0;
+        if (c > ' ') break;
+        // The number line holds no number.
+        if (c == carriageReturn) return static_cast<std::int16_t>(InvalidNumber(file, lineStart, observer));
+        file.Get();
+    }
+    const std::uint64_t at = file.Offset();
+    const std::int32_t value = TakeNumberText(file, observer);
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-        InvalidNumber(file);
+        // The text is already passed over with its line, so reading on takes 0 from here.
+        if (observer == nullptr || !observer->ReadOnPastBadNumber(file.Name(), at)) {
+            throw platform::ReaderEnd::RunTimeError(platform::dos::invalidNumericFormat, file.Name());
+        }
+        return 0;
     }
     return static_cast<std::int16_t>(value);
 }

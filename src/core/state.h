@@ -67,11 +67,16 @@ struct State {
     std::int16_t shownSecond = 0;
 };
 
-// One reader: its state and the platform it runs on. The platform outlives the reader.
+class ReadingObserver;
+
+// One reader: its state and the platform it runs on. The platform outlives the reader, and an
+// observer, when one is set, outlives its use.
 struct Reader {
     explicit Reader(platform::Platform& p) : platform(p) {}
     State state;
     platform::Platform& platform;
+    // Told where the readers cut, leave unread or would end; none while reading an issue.
+    ReadingObserver* observer = nullptr;
 };
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // Attribute bytes to what a terminal is sent for them.
 #include "platform/attribute_look.h"
 
+#include "platform/vga_palette.h"
+
 namespace platform {
 
 namespace {
@@ -37,14 +39,33 @@ ColourMode ChooseColourMode(bool colourUsable, int colours, int pairs) {
 
 int ScreenModeOf(ColourMode mode) { return mode == ColourMode::monochrome ? 7 : 3; }
 
-Look LookOf(std::uint8_t attribute, ColourMode mode, const Palette& palette) {
+Palette PaletteOf(ColourMode mode) {
+    Palette palette = ansiPalette;
+    for (std::size_t pc = 0; pc < 16; ++pc) {
+        if (mode == ColourMode::exact) {
+            // Direct-colour descriptions send the numbers 0-7 as the terminal's eight ANSI
+            // colours, so black (0) would come out as the theme's black, often a dark grey; one
+            // step of red is the nearest colour they send as RGB, and no eye tells it from black.
+            const auto rgb = static_cast<int>(vgaColours[pc].Packed());
+            palette.colour[pc] = rgb < 8 ? 0x010000 : rgb;
+        } else if (mode == ColourMode::nearest256) {
+            palette.colour[pc] = VgaInPalette256()[pc];
+        }
+    }
+    return palette;
+}
+
+Look LookOf(std::uint8_t attribute, ColourMode mode) {
     if (mode == ColourMode::monochrome) return MonochromeLook(attribute);
+    const Palette palette = PaletteOf(mode);
     const int fg = attribute & 0x0F;
     const int bg = (attribute >> 4) & 0x07;
     Look look;
     look.blink = (attribute & blinkBit) != 0;
     look.background = palette.colour[static_cast<std::size_t>(bg)];
     switch (mode) {
+    case ColourMode::exact:
+    case ColourMode::nearest256:
     case ColourMode::sixteen:
         look.pair = static_cast<short>(1 + fg + 16 * bg);
         look.foreground = palette.colour[static_cast<std::size_t>(fg)];

@@ -10,27 +10,36 @@ namespace platform {
 
 // What the terminal can show, best first.
 enum class ColourMode {
-    sixteen,        // 16 foregrounds x 8 backgrounds, pairs 1-128
+    exact,          // 16 x 8 in direct colour: the VGA's own colours (pairs 1-128)
+    nearest256,     // 16 x 8 as the nearest entries of the 256-colour palette (pairs 1-128)
+    sixteen,        // 16 foregrounds x 8 backgrounds in the terminal's colours, pairs 1-128
     eightBold,      // 8 x 8, bright foregrounds bold, pairs 1-64
     eightBoldZero,  // 8 x 8 with only 64 pairs: light grey on black is pair 0
     monochrome,     // screen mode 7: underline, intense, reverse, invisible
 };
 
-// The colour mode for a terminal with `colours` colours and `pairs` colour pairs, or
-// monochrome when it has no colours to use.
+// The colour mode for a terminal with `colours` colours and `pairs` colour pairs, in the
+// terminal's own colours, or monochrome when it has no colours to use. (Which terminals show the
+// VGA's colours is for ChooseColours, in colour_capability.h.)
 ColourMode ChooseColourMode(bool colourUsable, int colours, int pairs);
 
 // The text mode the reader sees: 7 for monochrome, 3 for colour.
 int ScreenModeOf(ColourMode mode);
 
 // The terminal colour number for each of the 16 PC colours (black, blue, green, cyan, red,
-// magenta, brown, light grey, then the bright eight).
+// magenta, brown, light grey, then the bright eight): a palette index, or 0xRRGGBB in direct
+// colour.
 struct Palette {
-    std::array<short, 16> colour;
+    std::array<int, 16> colour;
+    friend bool operator==(const Palette&, const Palette&) = default;
 };
 
 // The ANSI colours 0-15 in PC order.
 inline constexpr Palette ansiPalette{{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}};
+
+// The colour numbers `mode` sends: the VGA values for exact, their nearest 256-colour entries
+// for nearest256, the ANSI colours otherwise (the eight-colour modes use only 0-7).
+Palette PaletteOf(ColourMode mode);
 
 struct Look {
     bool bold = false;
@@ -39,11 +48,12 @@ struct Look {
     bool reverse = false;
     bool hidden = false;   // shown as a blank: a monochrome display's invisible attributes
     short pair = 0;        // the colour pair; 0 is the terminal's default pair
-    short foreground = -1;  // the pair's colours as terminal colour numbers; -1 for the
-    short background = -1;  // terminal's default
+    int foreground = -1;   // the pair's colours as terminal colour numbers (see Palette); -1
+    int background = -1;   // for the terminal's default
 };
 
-// The look of `attribute` (bits 0-3 foreground, 4-6 background, 7 blink) in `mode`.
-Look LookOf(std::uint8_t attribute, ColourMode mode, const Palette& palette = ansiPalette);
+// The look of `attribute` (bits 0-3 foreground, 4-6 background, 7 blink) in `mode`, in the
+// colours of PaletteOf(mode).
+Look LookOf(std::uint8_t attribute, ColourMode mode);
 
 }  // namespace platform

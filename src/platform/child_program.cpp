@@ -17,7 +17,7 @@ int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) 
         const std::string dosPath = DosPathOf(program);
         return dosPath.empty() ? dos::pathNotFound : emulator_.Run(dosPath, parameters);
     }
-    const int error = StartAndWait(program, SplitParameters(parameters), ChildOutput::shared);
+    const int error = StartAndWait(program, SplitParameters(parameters), ChildOutput::shared, start_);
     return error == 0 ? 0 : DosCodeOfStartError(error, program);
 }
 

@@ -26,6 +26,14 @@ constexpr std::string_view loaderName = "START.COM";
 constexpr std::string_view jobName = "JOB";
 constexpr std::string_view resultName = "RESULT";
 constexpr std::string_view configurationName = "dosbox.conf";
+constexpr std::string_view terminalScreenName = "terminal_screen.so";
+constexpr std::string_view shellMessagesName = "shell.lng";
+// The emulator's shell greets with a box of its own before the program starts; on the terminal
+// it would stand there as coloured characters until the program draws. These messages of its
+// language file are empty.
+constexpr std::string_view quietShellMessages = ":SHELL_STARTUP_BEGIN\n\n.\n:SHELL_STARTUP_CGA\n\n.\n"
+                                                ":SHELL_STARTUP_HERC\n\n.\n:SHELL_STARTUP_DEBUG\n\n.\n"
+                                                ":SHELL_STARTUP_END\n\n.\n";
 // The loader's result while the program runs; left behind when the emulator was closed then.
 constexpr std::uint16_t stillRunning = 0xFFFF;
 
@@ -118,14 +126,39 @@ std::string LoaderJob(std::string_view dosPath, std::string_view tail) {
     return job;
 }
 
-std::string EmulatorConfiguration(std::string_view workFolder) {
+std::optional<DosVideo> ChosenDosVideo(Environment& environment) {
+    const std::string choice = environment.Get(dosVideoVariable);
+    if (choice.empty()) return DisplayAvailable(environment) ? DosVideo::window : DosVideo::terminal;
+    if (choice == "window") return DosVideo::window;
+    if (choice == "terminal") return DosVideo::terminal;
+    if (choice == "none") return DosVideo::none;
+    return std::nullopt;
+}
+
+std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
     const std::string folder(workFolder);
+    // On the terminal the character-drawing library scales the frame to the terminal's size
+    // itself, and the keys it reports carry characters, not a PC keyboard's scan codes. Sound
+    // stays off: over a remote login it would play on another machine.
+    const std::string terminal = video != DosVideo::terminal ? "" :
+        "output=surface\n"
+        "usescancodes=false\n"
+        "[render]\n"
+        "scaler=none\n"
+        "aspect=false\n"
+        "[mixer]\n"
+        "nosound=true\n"
+        "[midi]\n"
+        "mpu401=none\n"
+        "mididevice=none\n";
     return "# One run of a DOS program for Lumora, written for it and removed after it.\n"
            "[sdl]\n"
            "fullscreen=false\n"
-           "mapperfile=" + folder + "/mapper.map\n"
+           "mapperfile=" + folder + "/mapper.map\n" +
+           terminal +
            "[dosbox]\n"
-           "captures=" + folder + "/capture\n"
+           "captures=" + folder + "/capture\n" +
+           (video == DosVideo::terminal ? "language=" + folder + "/" + std::string(shellMessagesName) + "\n" : "") +
            "[autoexec]\n"
            "@ECHO OFF\n"
            "MOUNT C . > NUL\n"
@@ -133,6 +166,15 @@ std::string EmulatorConfiguration(std::string_view workFolder) {
            "C:\n"
            "D:\\" + std::string(loaderName) + "\n"
            "EXIT\n";
+}
+
+std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload) {
+    std::string preloads(preload);
+    const std::string others = environment.Get("LD_PRELOAD");
+    if (!others.empty()) preloads += ":" + others;
+    // The curses driver named: the library would open a window of its own where it finds a
+    // display.
+    return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads};
 }
 
 bool DisplayAvailable(Environment& environment) {
@@ -162,28 +204,48 @@ int DosEmulator::Fail(int code, std::string problem) {
     return code;
 }
 
+int DosEmulator::CheckScreen(DosVideo video) {
+    // Without a display the window would wait where nobody sees it.
+    if (video == DosVideo::window && !DisplayAvailable(environment_)) {
+        return Fail(dos::accessDenied, "no display for the DOS emulator: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    // Curses draws on standard output and reads the keys from standard input.
+    if (video == DosVideo::terminal && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+        return Fail(dos::accessDenied, "no terminal to show the DOS screen on");
+    }
+    return 0;
+}
+
 int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     problem_.clear();
     if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
+    const std::optional<DosVideo> video = ChosenDosVideo(environment_);
+    const std::string variable(dosVideoVariable);
+    if (!video) return Fail(dos::accessDenied, variable + " is none of window, terminal and none");
+    if (*video == DosVideo::none) return Fail(dos::accessDenied, "DOS programs are not run: " + variable + " is none");
     const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
     if (emulator.empty()) {
         return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");
     }
-    // Without a display it would draw in this terminal, or wait for a window nobody sees.
-    if (!DisplayAvailable(environment_)) {
-        return Fail(dos::accessDenied, "no display for the DOS emulator: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    }
+    if (const int code = CheckScreen(*video); code != 0) return code;
 
     const WorkFolder work(environment_);
     if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
+    const bool onTerminal = *video == DosVideo::terminal;
     const std::string configuration = work.File(configurationName);
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) || !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
-        !WriteNewFile(configuration, EmulatorConfiguration(work.Path()))) {
+        !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
+        (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
+                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages)))) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 
-    // Its messages are not the reader's: they would land on the loading screen.
-    const int error = StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded);
+    // Its messages are not the reader's: they would land on the loading screen. On the
+    // terminal its standard output must stay the terminal, which the library it is given moves
+    // the messages off.
+    const int error = onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                                                TerminalVideoSettings(environment_, work.File(terminalScreenName)))
+                                 : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));

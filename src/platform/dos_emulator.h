@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/job_control.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -28,9 +31,25 @@ bool IsDosProgram(const std::string& path);
 // (length byte, characters, CR), cut to the capacity of a tail.
 std::string LoaderJob(std::string_view dosPath, std::string_view tail);
 
+// Where the emulator shows the DOS screen: in a window of its own, on the reader's terminal as
+// coloured characters, or nowhere (DOS programs are then not run).
+enum class DosVideo { window, terminal, none };
+
+// The variable through which the user chooses: "window", "terminal" or "none".
+inline constexpr std::string_view dosVideoVariable = "LUMORA_DOS_VIDEO";
+
+// The user's choice; without one a window where there is a display, else the terminal.
+// Nothing when the variable holds none of the three names.
+std::optional<DosVideo> ChosenDosVideo(Environment& environment);
+
 // The emulator's whole configuration for one run whose work folder (drive D:) is
-// `workFolder`: nothing of the user's own configuration is read or written.
-std::string EmulatorConfiguration(std::string_view workFolder);
+// `workFolder`: nothing of the user's own configuration is read or written. On the terminal
+// the screen is drawn without scaling and the sound is off.
+std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video = DosVideo::window);
+
+// What the emulator's environment gets besides the reader's for drawing on the terminal, with
+// `preload` the library (in the work folder) that keeps its messages off the screen.
+std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload);
 
 // Whether the emulator has a screen to open its window on: a display, or a video driver the
 // user chose for it.
@@ -43,16 +62,21 @@ std::string FindOnSearchPath(std::string_view name, std::string_view searchPath)
 
 // The loader's code, assembled with the build.
 std::string_view DosLoaderImage();
+// The library loaded into the emulator when it draws on the terminal, built with the program.
+std::string_view DosTerminalScreenImage();
 
 class DosEmulator {
 public:
-    explicit DosEmulator(Environment& environment) : environment_(environment) {}
+    // The emulator runs with the signals of `start` (see StartAndWait).
+    explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture())
+        : environment_(environment), start_(start) {}
 
     // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
     // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
-    // 2 when the emulator is not installed, 5 when it has no display or ended without starting
-    // the program, and DOS's own code when DOS refused the program (3 for a path longer than
-    // DOS takes).
+    // 2 when the emulator is not installed, 5 when it has nowhere to show the DOS screen (the
+    // choice is none, or the window has no display, or the terminal is no terminal) or ended
+    // without starting the program, and DOS's own code when DOS refused the program (3 for a
+    // path longer than DOS takes).
     int Run(std::string_view dosPath, std::string_view tail);
 
     // Why the last run failed before DOS could answer, for a person to read ("the DOS emulator
@@ -61,8 +85,11 @@ public:
 
 private:
     int Fail(int code, std::string problem);
+    // 0 when there is a display for the window or a terminal to draw on, else 5.
+    int CheckScreen(DosVideo video);
 
     Environment& environment_;
+    StartSignals start_;
     std::string problem_;
 };
 

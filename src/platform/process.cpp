@@ -1,4 +1,5 @@
-// Child processes started with fork and execv: no shell, no search along PATH.
+// Child processes started with fork and execve: no shell, no search along PATH, each in a
+// process group of its own.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -6,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 #include "platform/dos_errors.h"
+#include "platform/reader_end.h"
 
 namespace platform {
 
@@ -38,45 +41,16 @@ int DosCodeOfStartError(int error, const std::string& path) {
 
 namespace {
 
-// SIGINT and SIGQUIT ignored for the lifetime of the object, as they were before afterwards:
-// a Ctrl-C typed into the child reaches the whole foreground group and is the child's.
-class InterruptsIgnored {
-public:
-    InterruptsIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &savedInterrupt_);
-        sigaction(SIGQUIT, &ignore, &savedQuit_);
-    }
-    ~InterruptsIgnored() {
-        sigaction(SIGINT, &savedInterrupt_, nullptr);
-        sigaction(SIGQUIT, &savedQuit_, nullptr);
-    }
-    InterruptsIgnored(const InterruptsIgnored&) = delete;
-    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
-private:
-    struct sigaction savedInterrupt_ {};
-    struct sigaction savedQuit_ {};
-};
-
 // In the child between fork and exec: only async-signal-safe calls. The exec errno goes to
 // the parent through `errorPipe`, which closes by itself when the exec succeeds.
-[[noreturn]] void StartChild(const char* path, char* const* argv, int errorPipe, int quietOutput) {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGINT, &standard, nullptr);
-    sigaction(SIGQUIT, &standard, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+[[noreturn]] void StartChild(const char* path, char* const* argv, char* const* envp, int errorPipe, int quietOutput,
+                             bool outputQuiet, int terminal, const StartSignals& start) {
+    EnterJob(terminal, start);
     if (quietOutput >= 0) {
-        dup2(quietOutput, STDOUT_FILENO);
+        if (outputQuiet) dup2(quietOutput, STDOUT_FILENO);
         dup2(quietOutput, STDERR_FILENO);
     }
-    execv(path, argv);
+    execve(path, argv, envp);
     const int error = errno;
     ssize_t written;
     do {
@@ -84,6 +58,49 @@ private:
     } while (written < 0 && errno == EINTR);
     _exit(127);
 }
+
+// The reader's environment with `settings` ("NAME=value") in place of those of the same names.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settings) {
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = nameOf(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) { return nameOf(s) == name; });
+        if (!replaced) entries.emplace_back(*entry);
+    }
+    entries.insert(entries.end(), settings.begin(), settings.end());
+    return entries;
+}
+
+// The errno the child's exec failed with, or 0 when the exec succeeded (end of file).
+int ExecError(int errorPipe) {
+    int execError = 0;
+    std::size_t got = 0;
+    while (got < sizeof execError) {
+        const ssize_t n = read(errorPipe, reinterpret_cast<char*>(&execError) + got, sizeof execError - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got == sizeof execError ? execError : 0;
+}
+
+// Every signal blocked for the lifetime of the object: across the fork, so that no handler of
+// the reader runs in the child before the child has set its signals back.
+class AllSignalsBlocked {
+public:
+    AllSignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~AllSignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+    AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 }  // namespace
 
@@ -99,7 +116,8 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
     return arguments;
 }
 
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output) {
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
+                 const StartSignals& start, const std::vector<std::string>& settings) {
     // Everything the child needs is made before the fork: it may not allocate.
     std::vector<std::string> owned = arguments;
     std::vector<char*> argv;
@@ -107,9 +125,14 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
     argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& argument : owned) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = ChildEnvironment(settings);
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     int quietOutput = -1;
-    if (output == ChildOutput::discarded) {
+    if (output != ChildOutput::shared) {
         quietOutput = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quietOutput < 0) return errno;
     }
@@ -120,35 +143,30 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
         return error;
     }
 
-    const InterruptsIgnored ignored;
-    const pid_t child = fork();
-    if (child < 0) {
-        const int error = errno;
-        close(errorPipe[0]);
-        close(errorPipe[1]);
-        if (quietOutput >= 0) close(quietOutput);
-        return error;
+    const JobSignals signals;
+    Job job(TerminalForJob(), signals);
+    pid_t child = -1;
+    {
+        const AllSignalsBlocked blocked;
+        child = fork();
+        if (child == 0) {
+            StartChild(program.c_str(), argv.data(), envp.data(), errorPipe[1], quietOutput,
+                       output == ChildOutput::discarded, job.Terminal(), start);
+        }
     }
-    if (child == 0) StartChild(program.c_str(), argv.data(), errorPipe[1], quietOutput);
-
+    const int forkError = errno;
     close(errorPipe[1]);
     if (quietOutput >= 0) close(quietOutput);
-    // End of file: the exec succeeded and closed the pipe. A whole int: the exec's errno.
-    int execError = 0;
-    std::size_t got = 0;
-    while (got < sizeof execError) {
-        const ssize_t n = read(errorPipe[0], reinterpret_cast<char*>(&execError) + got, sizeof execError - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    if (child < 0) {
+        close(errorPipe[0]);
+        return forkError;
     }
+    // The exec's answer comes before anything else: a child that could not start has ended.
+    const int execError = ExecError(errorPipe[0]);
     close(errorPipe[0]);
-
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
     // The child's own exit status and any signal that ended it are not the reader's concern.
-    return got == sizeof execError ? execError : 0;
+    if (const int ending = job.Wait(child); ending != 0) throw ReaderEnd::Signal(ending);
+    return execError;
 }
 
 }  // namespace platform

@@ -6,20 +6,27 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/job_control.h"
+
 namespace platform {
 
 // The parameter text split at blanks (and tabs) into its arguments, the way a command tail
 // is read: "/FAD" is one argument, an empty text or a blank one none.
 std::vector<std::string> SplitParameters(std::string_view parameters);
 
-enum class ChildOutput { shared, discarded };
+// Where a child's standard output and error go: the reader's, both to /dev/null, or only its
+// errors to /dev/null.
+enum class ChildOutput { shared, discarded, errorsDiscarded };
 
-// Starts `program` (never searched for) with `arguments` after its name and waits for its
-// end. Its standard output and error are the reader's, or /dev/null when discarded. Returns 0
-// once it was started (its own end is not looked at), or the errno of the failed start.
-// While it runs, SIGINT and SIGQUIT are ignored by the reader (a Ctrl-C typed into the child
-// is the child's) and restored to their defaults in the child.
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output);
+// Starts `program` (never searched for) with `arguments` after its name, as a job of its own
+// (see Job), and waits for its end. Its standard output and error go as `output` says; its
+// signals are those of `start`; its environment is the reader's with each "NAME=value" of
+// `settings` in place of any of the same name. Returns 0 once it was started (its own end is
+// not looked at), or the errno of the failed start. Throws ReaderEnd::Signal when a signal
+// that ends the reader came while the child ran: the child's group has been ended by then, and
+// the terminal's foreground is the reader's again.
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
+                 const StartSignals& start, const std::vector<std::string>& settings = {});
 
 // The DOS code for the errno of a start of `path` that failed.
 int DosCodeOfStartError(int error, const std::string& path);

@@ -21,8 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <optional>
 #include <string>
 
+#include "platform/colour_capability.h"
 #include "platform/kept_screen.h"
 #include "platform/signal_pipe.h"
 #include "platform/terminal_input.h"
@@ -44,6 +46,33 @@ const char* Capability(const char* name) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
     return value;
+}
+
+// The colour facts of the terminal description curses has loaded.
+ColourFacts LoadedColourFacts() {
+    ColourFacts facts;
+    facts.colours = tigetnum("colors");
+    facts.pairs = tigetnum("pairs");
+    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
+    const char* rgbString = tigetstr("RGB");
+    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
+                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
+    facts.trueColourFlag = tigetflag("Tc") > 0;
+    return facts;
+}
+
+// Looks a terminal type up in the terminfo database without writing to the terminal, leaving
+// the description loaded before as it was.
+std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    int found = 0;
+    std::optional<ColourFacts> facts;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
+        facts = LoadedColourFacts();
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return facts;
 }
 
 extern "C" int PutToStdout(int c) { return std::fputc(c, stdout); }
@@ -97,6 +126,31 @@ void SetModes() {
     leaveok(stdscr, TRUE);
 }
 
+// Gives the terminal back with a clean screen and the cursor at its top left, where the kept
+// rows are written next. On an alternate screen the clearing is never seen: leaving it brings
+// back the shell's screen and cursor. Where the terminal has none, or ignores the switch (GNU
+// screen with altscreen off, xterm with titeInhibit), the kept rows stand at the top of a clean
+// screen instead of under the reader's scrolled one. Not endwin: it moves the cursor to the
+// bottom row before it leaves the alternate screen.
+void LeaveClean() {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    curs_set(1);
+    // The keypad back in its normal mode and the line discipline as the shell left it.
+    reset_shell_mode();
+    Send(Capability("sgr0"));
+    Send(Capability("op"));
+    Send(Capability("rmcup"));
+    // Wherever leaving the alternate screen puts the cursor back, the kept rows start at the
+    // beginning of that line.
+    std::fputc('\r', stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 struct Terminal::Impl {
@@ -130,11 +184,14 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     }
     error = CheckTerminalType(type);
     if (!error.empty()) return nullptr;
+    const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
     // Standard output to a terminal is line-buffered: every row of an update would go out in a
     // write of its own. Fully buffered, an update leaves in one write when curses flushes.
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    SCREEN* cursesScreen = newterm(nullptr, stdout, stdin);
+    // The description the colours were chosen with: TERM's own, or a richer one of the same
+    // emulator.
+    SCREEN* cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
     if (cursesScreen == nullptr) {
         error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
         return nullptr;
@@ -143,7 +200,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     SetModes();
     auto impl = std::make_unique<Impl>(std::move(signals));
     impl->cursesScreen = cursesScreen;
-    impl->output.SetUpColours();
+    impl->output.SetUpColours(colours.mode);
     // Until the screen has been suspended and resumed once, curses counts it as not yet set up
     // and flushes its output at every cursor movement, which sends an update row by row in many
     // small writes. One suspend and resume, before anything is drawn, ends that.
@@ -219,37 +276,20 @@ bool Terminal::WaitForKey(int milliseconds) {
 void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     Impl& t = *impl_;
     if (t.finished) return;
-    const bool alternateScreen = Capability("smcup") != nullptr;
-    const char* placeCursor = Capability("cup");
-    const char* clearBelow = Capability("ed");
-    // Without an alternate screen the reader's own screen stays on the terminal after the end,
-    // so it must be the final one (what the reader wrote last has not been presented yet).
-    const bool keepInPlace = leaveScreen && !alternateScreen && placeCursor != nullptr && clearBelow != nullptr &&
-                             !t.handedOver && CursesOutput::Fits();
-    if (keepInPlace) Present(screen);
     t.finished = true;
     t.output.SetActive(false);
     t.input.Close();
-    const int keep = KeptRows(screen);
-
-    curs_set(1);
-    endwin();
+    if (leaveScreen && !t.handedOver) {
+        LeaveClean();
+    } else {
+        curs_set(1);
+        endwin();
+    }
     // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
     Send(Capability("cnorm"));
     t.signals.reset();
-
-    if (keepInPlace) {
-        // Keep the screen's top rows where they stand and clear what lies below them.
-        if (keep < LINES) {
-            Send(tiparm(placeCursor, keep, 0));
-            Send(clearBelow);
-        } else {
-            Send(tiparm(placeCursor, LINES - 1, 0));
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        }
-    } else if (leaveScreen) {
-        const std::string text = KeptText(screen, keep, t.output.Mode());
+    if (leaveScreen) {
+        const std::string text = KeptText(screen, KeptRows(screen), t.output.Mode());
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }

@@ -44,10 +44,13 @@ void CursesInput::Drain() {
         const int result = wget_wch(stdscr, &input);
         if (result == ERR) break;
         fruitlessWakeUps_ = 0;
-        if (result != KEY_CODE_YES) {
-            decoder_.Character(static_cast<char32_t>(input));
-        } else if (input == KEY_RESIZE) {
+        if (result == KEY_CODE_YES && input == KEY_RESIZE) {
             output_.RepaintAll();
+        } else if (!CursesOutput::Fits()) {
+            // While the notice stands, keys are read and dropped: nobody sees what they would do.
+            continue;
+        } else if (result != KEY_CODE_YES) {
+            decoder_.Character(static_cast<char32_t>(input));
         } else {
             decoder_.FunctionKey(static_cast<int>(input));
         }

@@ -7,7 +7,6 @@
 #include <curses.h>
 
 #include <bitset>
-#include <cstdlib>
 #include <string>
 
 #include "platform/cp437.h"
@@ -34,16 +33,23 @@ void DeclarePairs(ColourMode mode) {
         const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode);
         if (look.pair == 0 || declared[static_cast<std::size_t>(look.pair)]) continue;
         declared[static_cast<std::size_t>(look.pair)] = true;
-        init_pair(look.pair, look.foreground, look.background);
+        // The extended call: direct colours are numbers far above a short.
+        init_extended_pair(look.pair, look.foreground, look.background);
     }
 }
 
 }  // namespace
 
-void CursesOutput::SetUpColours() {
-    const bool usable = std::getenv("NO_COLOR") == nullptr && has_colors() && start_color() != ERR;
-    mode_ = ChooseColourMode(usable, usable ? COLORS : 0, usable ? COLOR_PAIRS : 0);
+void CursesOutput::SetUpColours(ColourMode chosen) {
+    mode_ = chosen;
+    if (mode_ == ColourMode::monochrome) return;
+    if (!has_colors() || start_color() == ERR) {
+        mode_ = ColourMode::monochrome;
+        return;
+    }
     switch (mode_) {
+    case ColourMode::exact:
+    case ColourMode::nearest256:
     case ColourMode::sixteen:
     case ColourMode::eightBold:
         // No cell uses pair 0; left as the terminal's own colours it costs the fewest bytes

@@ -15,8 +15,9 @@ namespace platform {
 // short notice instead until it is large enough.
 class CursesOutput {
 public:
-    // Chooses the colour mode and declares its colour pairs; curses must be started.
-    void SetUpColours();
+    // Starts curses' colours in `chosen` (monochrome where the terminal cannot after all) and
+    // declares the mode's colour pairs.
+    void SetUpColours(ColourMode chosen);
     ColourMode Mode() const { return mode_; }
     // Whether the terminal holds the 80 x 25 screen.
     static bool Fits();

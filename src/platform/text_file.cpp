@@ -16,6 +16,7 @@ void TextFile::OpenRead(std::string_view name) {
     if (const int error = files_.OpenRead(name_, handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
     handle_ = handle;
     size_ = position_ = 0;
+    taken_ = 0;
     endReached_ = false;
 }
 
@@ -26,6 +27,7 @@ void TextFile::Fill() {
     if (const int error = files_.Read(handle_, buffer_, sizeof buffer_, got); error != 0) {
         throw ReaderEnd::RunTimeError(error, name_);
     }
+    taken_ += size_;
     size_ = got;
     position_ = 0;
     if (got == 0) endReached_ = true;

@@ -42,6 +42,8 @@ public:
     void Close();
     bool IsOpen() const { return handle_ >= 0; }
     const std::string& Name() const { return name_; }
+    // Bytes taken since the file was opened: the 0-based offset of the next byte.
+    std::uint64_t Offset() const { return taken_ + position_; }
 
 private:
     void Fill();
@@ -54,6 +56,7 @@ private:
     char buffer_[4096] = {};
     std::size_t size_ = 0;
     std::size_t position_ = 0;
+    std::uint64_t taken_ = 0;  // bytes of the buffers used up before this one
     bool endReached_ = false;
 };
 

@@ -61,10 +61,10 @@ void LoadColours(core::Reader& r) {
     platform::TextFile& file = r.platform.dataFile;
     core::State& s = r.state;
     file.OpenRead(colourFileName);
-    s.frameColour = LowByte(catalogue::ReadNumber(file));
-    s.infoColour = LowByte(catalogue::ReadNumber(file));
-    s.helpLabelColour = LowByte(catalogue::ReadNumber(file));
-    s.titleBarColour = LowByte(catalogue::ReadNumber(file));
+    s.frameColour = LowByte(catalogue::ReadNumber(file, r.observer));
+    s.infoColour = LowByte(catalogue::ReadNumber(file, r.observer));
+    s.helpLabelColour = LowByte(catalogue::ReadNumber(file, r.observer));
+    s.titleBarColour = LowByte(catalogue::ReadNumber(file, r.observer));
     file.Close();
 }
 

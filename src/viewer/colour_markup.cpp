@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/reading_observer.h"
+
 namespace viewer {
 
 namespace {
@@ -53,15 +55,18 @@ bool MarkupApplies(const core::Reader& r) {
 void RenderLine(core::Reader& r, int line, bool applyCodes) {
     MakeWorkingCopy(r, line);
     auto& screen = r.platform.screen;
+    core::ReadingObserver* observer = r.observer;
     int p = 1;
     while (p <= lastDrawnPosition) {
         std::uint8_t ch = At(r, p);
         if (ch == colourCodeMark && applyCodes) {
             ApplyCodeAt(r, p);
+            if (observer != nullptr) observer->CodeApplied(line, p, r.state.textColour);
             p += 4;
             // The character right after a code is shown as it is, even a caret.
             ch = At(r, p);
         }
+        if (observer != nullptr) observer->PositionShown(line, p, ch, screen.currentAttribute);
         screen.WriteChar(ch);
         ++p;
     }

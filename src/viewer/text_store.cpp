@@ -37,8 +37,10 @@ void LoadTextFile(core::Reader& r) {
     // just before the end of the file adds none.
     do {
         ++s.lineCursor;
-        s.textLines[static_cast<std::size_t>(s.lineCursor)] = catalogue::ReadLine(file, core::textLineLength);
+        s.textLines[static_cast<std::size_t>(s.lineCursor)] =
+            catalogue::ReadField(file, core::textLineLength, core::TextField::TextLine, r.observer);
     } while (!file.AtEnd() && s.lineCursor < core::maxTextLines);
+    if (r.observer != nullptr && !file.AtEnd()) r.observer->RestUnread(file.Name(), file.Offset());
     s.lineCount = s.lineCursor;
     s.lineCursor = 0;
     file.Close();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/attribute_look.h"
 
 namespace e2e {
 
@@ -50,9 +51,10 @@ inline bool ScreenShows(const PtySession& s, std::string_view text) { return !Ro
 
 // ---- How a terminal shows a PC attribute.
 
-// What a terminal type can show: 16 colours or more, eight colours (the bright foregrounds in
-// bold), or none (a monochrome display).
-enum class Colours { Many, Eight, None };
+// How a terminal shows the PC colours: as their VGA values in direct colour, as their nearest
+// entries of the 256-colour palette, as the terminal's own sixteen colours, as its eight
+// colours (the bright foregrounds in bold), or not at all (a monochrome display).
+enum class Colours { Exact, Nearest256, Many, Eight, None };
 
 // PC colour number to the ANSI one: blue and red, cyan and brown swap.
 inline constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -75,6 +77,27 @@ inline std::string CellProblem(Colours colours, bool canBlink, std::string_view 
     const int fg = attribute & 7;
     const int bg = (attribute >> 4) & 7;
     switch (colours) {
+        case Colours::Exact:
+        case Colours::Nearest256: {
+            const bool exact = colours == Colours::Exact;
+            const platform::Palette palette =
+                platform::PaletteOf(exact ? platform::ColourMode::exact : platform::ColourMode::nearest256);
+            const int wantedFg = palette.colour[static_cast<std::size_t>(attribute & 0x0F)];
+            const int wantedBg = palette.colour[static_cast<std::size_t>(bg)];
+            expect("glyph", cell.glyph, wantedGlyph);
+            if (exact) {
+                expect("fg rgb", static_cast<int>(cell.foregroundRgb), wantedFg);
+                expect("bg rgb", static_cast<int>(cell.backgroundRgb), wantedBg);
+            } else {
+                expect("fg", cell.foreground, wantedFg);
+                expect("bg", cell.background, wantedBg);
+            }
+            expect("bold", cell.bold, false);
+            expect("blink", cell.blink, blink);
+            expect("reverse", cell.reverse, false);
+            expect("underline", cell.underline, false);
+            break;
+        }
         case Colours::Many:
         case Colours::Eight: {
             // With eight colours the bright foregrounds are the normal ones in bold.

@@ -1,11 +1,14 @@
 // Pictures, programs and batch files run as real child programs of the reader on a terminal.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +119,28 @@ std::string RunErrorScreenProblems(const PtySession& s) {
     for (int row = 4; row <= 25; ++row) expect(row, "");
     const std::string firstLine = s.RowAttributes(1).substr(0, 2 * 21);
     if (firstLine != Repeat("0E", 21)) why << "\n  row 1 attributes " << firstLine;
+    return why.str();
+}
+
+// What is wrong with the terminal as it shows the test picture: four bands, red, green, blue and
+// white from the top, each drawn in characters of its colour (the terminal's ANSI colours, dim
+// or bright) across most of a row in its middle. Empty when right.
+std::string PictureProblems(const PtySession& s) {
+    struct Band {
+        const char* name;
+        int row;
+        std::set<int> colours;
+    };
+    const Band bands[] = {{"red", 3, {1, 9}}, {"green", 10, {2, 10}}, {"blue", 16, {4, 12}}, {"white", 23, {7, 15}}};
+    std::ostringstream why;
+    for (const Band& band : bands) {
+        int coloured = 0;
+        for (int column = 1; column <= s.Columns(); ++column) {
+            coloured += band.colours.count(s.Cell(column, band.row).background) > 0 ? 1 : 0;
+        }
+        if (coloured < s.Columns() * 3 / 4) why << "\n  row " << band.row << ": " << coloured << " cells " << band.name;
+        if (s.TrimmedRowText(band.row).empty()) why << "\n  row " << band.row << " blank";
+    }
     return why.str();
 }
 
@@ -413,6 +438,21 @@ protected:
         return options;
     }
 
+    // Without any display or video driver of the user's: the emulator draws on the terminal.
+    SessionOptions WithoutDisplay() const {
+        SessionOptions options = Headless();
+        options.environment.erase("SDL_VIDEODRIVER");
+        options.removeEnvironment.push_back("SDL_VIDEODRIVER");
+        return options;
+    }
+
+    // The emulator draws on a terminal through libcaca, which its SDL loads.
+    static bool TerminalDrawingMissing() {
+        void* library = dlopen("libcaca.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (library != nullptr) dlclose(library);
+        return library == nullptr;
+    }
+
     static std::string ProgramBytes(const char* path) { return e2e::ReadFile(path); }
 
     // Opens entry `number` with Enter and waits until `made` exists and the main screen is back.
@@ -507,6 +547,76 @@ TEST_F(DosEntries, ABatchFileRunsThroughLumoraCommandWithDosCommands) {
     ExpectNothingLeftBehind();
 }
 
+TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerminal) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    if (TerminalDrawingMissing()) {
+        GTEST_SKIP() << "libcaca is not installed (Debian package libcaca0): the emulator cannot draw on a terminal";
+    }
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0},
+                        {"Bilden", "BILD.COM", 2},
+                        {"Programmet", "BILD.COM", 3},
+                        {"Batchfilen", "VISA.BAT", 3}});
+    folder.Write("BILD.COM", ProgramBytes(DOS_PICTURE_COM_PATH));
+    folder.Write("VISA.BAT", CrLf({"@ECHO OFF", "BILD.COM"}));
+    SessionOptions options = WithoutDisplay();
+    SetComspec(options, LUMORA_COMMAND_PATH);
+    PtySession s(options);
+    WaitForArticle(s);
+    struct Case {
+        int number;
+        std::string kind;
+        std::string typed;
+        std::string key;  // what the DOS program got: the key once, a capital letter's key
+    };
+    const Case cases[] = {{2, "Bild", "k", "k"}, {3, "Extern", "P", "p"}, {4, "Extern", " ", " "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("entry " + std::to_string(c.number));
+        Select(s, "Right", c.number);
+        const e2e::TerminalModes before = s.Modes();
+        std::filesystem::remove(folder.Path() / "KEY.TXT");
+        s.Mark();
+        s.Key("Enter");
+        EXPECT_TRUE(s.WaitFor([&] { return PictureProblems(s).empty(); }, e2e::milliseconds{30000}))
+            << PictureProblems(s) << "\n" << s.Dump();
+        EXPECT_FALSE(folder.Has("KEY.TXT"));
+
+        // The key typed on the terminal is the DOS program's; it ends, and the reader is back.
+        s.Type(c.typed);
+        EXPECT_TRUE(s.WaitFor([&] { return folder.Has("KEY.TXT") && MainScreenAfterRunProblems(s, c.number, c.kind).empty(); },
+                              e2e::milliseconds{30000}))
+            << MainScreenAfterRunProblems(s, c.number, c.kind) << "\n" << s.Dump();
+        EXPECT_EQ(folder.Read("KEY.TXT"), c.key);
+        const e2e::TerminalModes after = s.Modes();
+        EXPECT_FALSE(after.canonical || after.echo || after.signals);
+        EXPECT_EQ(after.raw.c_lflag, before.raw.c_lflag);
+        EXPECT_EQ(after.raw.c_iflag, before.raw.c_iflag);
+        EXPECT_EQ(after.raw.c_oflag, before.raw.c_oflag);
+        EXPECT_TRUE(s.AlternateScreen());
+        // Nothing the emulator says of itself reached the terminal, nor its window title.
+        for (const char* message : {"DOSBox", "CONFIG:", "MIXER:", "MIDI:", "ALSA", "SHELL:", "\033]0;"}) {
+            EXPECT_EQ(s.OutputSinceMark().find(message), std::string_view::npos) << message;
+        }
+    }
+    Quit(s);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DosEntries, WithDosVideoNoneAPictureShowsTheRunErrorScreen) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Bilden", "BILD.COM", 2}});
+    folder.Write("BILD.COM", ProgramBytes(DOS_PICTURE_COM_PATH));
+    SessionOptions options = WithoutDisplay();
+    options.environment["LUMORA_DOS_VIDEO"] = "none";
+    PtySession s(options);
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    s.Key("Enter");
+    ExpectRunErrorUntilAKey(s, 2, "Bild");
+    Quit(s);
+    EXPECT_FALSE(folder.Has("KEY.TXT"));
+    ExpectNothingLeftBehind();
+}
+
 TEST_F(DosEntries, LumoraCommandFindsItsBatchFilesAndProgramsAsDosDoes) {
     if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
     folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "ECHO meny> MADE.TXT"}));
@@ -536,17 +646,20 @@ TEST_F(DosEntries, LumoraCommandFindsItsBatchFilesAndProgramsAsDosDoes) {
 }
 
 TEST_F(DosEntries, WithoutTheEmulatorOrADisplayTheRunErrorScreenComesAtOnce) {
-    // A stand-in emulator that leaves a mark when started: with no display it must not be.
+    // A stand-in emulator that leaves a mark when started: with no display for the window it
+    // must not be.
     e2e::TempDirectory bin;
     const std::string fake = (bin.path / "dosbox").string();
     struct Case {
         std::string name;
         std::string path;
         std::vector<std::string> unset;
+        std::string video;  // LUMORA_DOS_VIDEO
     };
     const Case cases[] = {
-        {"no emulator along PATH", temporary.path.string(), {}},
-        {"an emulator but no display", bin.path.string(), {"SDL_VIDEODRIVER"}},
+        {"no emulator along PATH", temporary.path.string(), {}, ""},
+        {"an emulator but no display for its window", bin.path.string(), {"SDL_VIDEODRIVER"}, "window"},
+        {"none chosen", bin.path.string(), {}, "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -558,6 +671,7 @@ TEST_F(DosEntries, WithoutTheEmulatorOrADisplayTheRunErrorScreenComesAtOnce) {
         SessionOptions options = Headless();
         options.workingDirectory = issue.Path().string();
         options.environment["PATH"] = c.path;
+        if (!c.video.empty()) options.environment["LUMORA_DOS_VIDEO"] = c.video;
         for (const auto& name : c.unset) options.environment.erase(name);
         options.removeEnvironment.insert(options.removeEnvironment.end(), c.unset.begin(), c.unset.end());
         PtySession s(options);
@@ -588,6 +702,10 @@ TEST_F(DosEntries, LumoraCommandSaysWhyItCannotRunAndExitsWithTheDosCode) {
         {"no emulator", {"/C", "MENY.BAT"}, {{"PATH", temporary.path.string()}}, 2,
          "lumora-command: MENY.BAT: the DOS emulator dosbox is not installed"},
         {"a missing program", {"/C", "INGEN.EXE"}, {}, 2, "lumora-command: INGEN.EXE: file not found"},
+        {"DOS programs not to be run", {"/C", "MENY.BAT"}, {{"LUMORA_DOS_VIDEO", "none"}}, 5,
+         "lumora-command: MENY.BAT: DOS programs are not run: LUMORA_DOS_VIDEO is none"},
+        {"a DOS video of no such name", {"/C", "MENY.BAT"}, {{"LUMORA_DOS_VIDEO", "tty"}}, 5,
+         "lumora-command: MENY.BAT: LUMORA_DOS_VIDEO is none of window, terminal and none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 
 #include <vterm.h>
 
+#include "platform/attribute_look.h"
 #include "platform/cp437.h"
 
 extern char** environ;
@@ -187,6 +188,7 @@ PtySession::PtySession(SessionOptions options)
     if (::tcgetattr(slave, &t) == 0) initialModes_ = ModesOf(t);
     // Later sessions' children must not hold this terminal open.
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    if (const char* name = ::ptsname(master)) slaveName_ = name;
 
     pid_t pid = ::fork();
     if (pid < 0) {
@@ -260,7 +262,7 @@ PtySession::PtySession(SessionOptions options)
         return c;
     }();
     vterm_screen_set_callbacks(emulator_->screen, &callbacks, emulator_.get());
-    vterm_screen_enable_altscreen(emulator_->screen, 1);
+    vterm_screen_enable_altscreen(emulator_->screen, options_.alternateScreen ? 1 : 0);
     vterm_screen_reset(emulator_->screen, 1);
 }
 
@@ -274,9 +276,61 @@ PtySession::~PtySession() {
     if (pidFd_ >= 0) ::close(pidFd_);
 }
 
+namespace {
+
+// Where `text` ends inside an escape sequence, the position of its ESC; otherwise npos.
+std::size_t UnfinishedSequence(std::string_view text) {
+    const std::size_t escape = text.rfind('\x1b');
+    if (escape == std::string_view::npos) return escape;
+    if (escape + 1 == text.size()) return escape;
+    if (text[escape + 1] != '[') return std::string_view::npos;
+    for (std::size_t i = escape + 2; i < text.size(); ++i) {
+        if (text[i] >= 0x40 && text[i] <= 0x7E) return std::string_view::npos;
+    }
+    return escape;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
 void PtySession::Feed(const char* bytes, std::size_t length) {
     output_.append(bytes, length);
-    vterm_input_write(emulator_->vt, bytes, length);
+    std::string text = heldBack_ + std::string(bytes, length);
+    const std::size_t unfinished = UnfinishedSequence(text);
+    heldBack_.clear();
+    if (unfinished != std::string::npos) {
+        heldBack_ = text.substr(unfinished);
+        text.resize(unfinished);
+    }
+    // libvterm 0.1 reads the empty colour-space field of the ITU form of direct colour
+    // (38:2::R:G:B, which xterm's description sends) as the red value; without the field it
+    // reads the form right.
+    ReplaceAll(text, "38:2::", "38:2:");
+    ReplaceAll(text, "48:2::", "48:2:");
+    if (!options_.alternateScreen) {
+        // A terminal that ignores the switch ignores the cursor save and restore that go with it.
+        ReplaceAll(text, "\x1b[?1049h", "");
+        ReplaceAll(text, "\x1b[?1049l", "");
+    }
+    vterm_input_write(emulator_->vt, text.data(), text.size());
+}
+
+bool PtySession::WaitUntilTypedIsRead(milliseconds timeout) {
+    return WaitFor(
+        [&] {
+            const int fd = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0) return true;  // the terminal is gone: nothing is left to read
+            int waiting = 0;
+            const bool read = ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
+            ::close(fd);
+            return read;
+        },
+        timeout);
 }
 
 void PtySession::Reap(bool block) {
@@ -521,14 +575,30 @@ std::string PtySession::TrimmedRowText(int row) const {
     return text;
 }
 
+namespace {
+
+// The PC colour (0-15) a decoded colour stands for: an ANSI colour, the 256-colour entry of a
+// VGA colour, or a VGA colour sent as direct colour; nothing for any other.
+std::optional<int> PcColourOf(int index, std::uint32_t rgb) {
+    if (index >= 0 && index <= 15) return pcOfAnsi[index % 8] | (index & 8);
+    const platform::Palette nearest = platform::PaletteOf(platform::ColourMode::nearest256);
+    const platform::Palette exact = platform::PaletteOf(platform::ColourMode::exact);
+    for (int pc = 0; pc < 16; ++pc) {
+        const auto i = static_cast<std::size_t>(pc);
+        if (index >= 16 && index == nearest.colour[i]) return pc;
+        if (index == rgbColour && static_cast<int>(rgb) == exact.colour[i]) return pc;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::uint8_t> PtySession::PcAttribute(int column, int row) const {
     ScreenCell cell = Cell(column, row);
-    if (cell.reverse || cell.foreground < 0 || cell.foreground > 15 || cell.background < 0 || cell.background > 7) {
-        return std::nullopt;
-    }
-    int fg = pcOfAnsi[cell.foreground % 8] | (cell.foreground >= 8 || cell.bold ? 8 : 0);
-    int bg = pcOfAnsi[cell.background];
-    return static_cast<std::uint8_t>(fg | (bg << 4) | (cell.blink ? 0x80 : 0));
+    const auto fg = PcColourOf(cell.foreground, cell.foregroundRgb);
+    const auto bg = PcColourOf(cell.background, cell.backgroundRgb);
+    if (cell.reverse || !fg || !bg || *bg > 7) return std::nullopt;
+    return static_cast<std::uint8_t>(*fg | (cell.bold ? 8 : 0) | (*bg << 4) | (cell.blink ? 0x80 : 0));
 }
 
 std::string PtySession::RowAttributes(int row) const {

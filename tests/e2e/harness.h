@@ -78,6 +78,9 @@ struct SessionOptions {
     // How long a lone ESC is left alone so the program takes it as the ESC key and not as the
     // start of a sequence: longer than any escape delay a program uses.
     milliseconds escapePause{300};
+    // false: the terminal ignores the switch to the alternate screen and back (xterm with
+    // titeInhibit), so a program's screen stays on the only screen there is.
+    bool alternateScreen = true;
 };
 
 // A program running on a pseudo-terminal of its own (new session, the pty its controlling
@@ -118,6 +121,9 @@ public:
     bool WaitFor(const std::function<bool()>& ready, milliseconds timeout = milliseconds{10000});
     // WaitFor the text (UTF-8) to appear on some row; on `row` only when row > 0.
     bool WaitForText(std::string_view text, int row = 0, milliseconds timeout = milliseconds{10000});
+    // Waits until the program has read every byte typed so far (the terminal's input queue is
+    // empty); false when the timeout passed first.
+    bool WaitUntilTypedIsRead(milliseconds timeout = milliseconds{10000});
     // Reads output until none has arrived for `quiet`; false when the timeout passed first.
     bool Settle(milliseconds quiet = milliseconds{100}, milliseconds timeout = milliseconds{10000});
     // Waits for the program to end and reads all it wrote. Nothing when it still runs.
@@ -136,9 +142,10 @@ public:
     ScreenCell Cell(int column, int row) const;
     std::string RowText(int row) const;         // UTF-8, every column, trailing blanks kept
     std::string TrimmedRowText(int row) const;  // trailing blanks removed
-    // The PC attribute byte a cell's colours stand for (foreground 0-15 from the ANSI colours,
-    // a bold 0-7 counting as bright; background 0-7; blink bit 7), or nothing when its colours
-    // are not of the 16 ANSI ones or it is shown reversed.
+    // The PC attribute byte a cell's colours stand for, or nothing when its colours stand for no
+    // PC colour or it is shown reversed. Foreground 0-15 and background 0-7 are read from the 16
+    // ANSI colours (a bold 0-7 counting as bright), from the 256-colour entries the reader uses
+    // for the VGA colours, or from the VGA colours sent as direct colour; blink is bit 7.
     std::optional<std::uint8_t> PcAttribute(int column, int row) const;
     // PcAttribute of every cell of a row as hex digit pairs, "??" where there is none: compares
     // directly with platform::CellScreen::RowAttributes.
@@ -198,6 +205,8 @@ private:
     unsigned bells_ = 0;
     std::string output_;
     std::size_t mark_ = 0;
+    std::string slaveName_;      // the pty's terminal side, for its input queue
+    std::string heldBack_;       // the start of an escape sequence the next read completes
 };
 
 // The TerminalModes of a termios.

@@ -49,7 +49,8 @@ public:
         options.program = LUMORA_PATH;
         options.workingDirectory = dir_.path.string();
         options.term = term;
-        options.removeEnvironment = {"NO_COLOR", "COMSPEC"};
+        // The colours depend on these; a test that wants them sets them.
+        options.removeEnvironment = {"NO_COLOR", "COMSPEC", "COLORTERM", "LUMORA_PALETTE"};
         return options;
     }
 

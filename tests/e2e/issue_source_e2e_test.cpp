@@ -208,4 +208,203 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     }
 }
 
+// Hostile and broken input is refused with one line before the screen is taken.
+TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
+    struct Case {
+        const char* name;
+        const char* tool;
+        std::string archive;
+        std::function<void(ArchivedIssue&)> make;
+        std::string message;  // after "lumora: PATH: "
+    };
+    auto zipOf = [](std::vector<e2e::ZipMember> members) {
+        return [members](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("bad.zip"), e2e::ZipBytes(members)); };
+    };
+    const Case cases[] = {
+        {"a ../ member", nullptr, "bad.zip", zipOf({{"LUMORA.CFG", "x"}, {"../EVIL.TXT", "x"}}),
+         "member '../EVIL.TXT' reaches outside the issue's folder ('..')"},
+        {"a ..\\ member", nullptr, "bad.zip", zipOf({{"A\\..\\..\\EVIL.TXT", "x"}}),
+         "member 'A/../../EVIL.TXT' reaches outside the issue's folder ('..')"},
+        {"an absolute member", nullptr, "bad.zip", zipOf({{"/tmp/EVIL.TXT", "x"}}), "member '/tmp/EVIL.TXT' has an absolute name"},
+        {"a symbolic link member", nullptr, "bad.zip", zipOf({{"LUMORA.CFG", "/etc/passwd", 0120777}}),
+         "member 'LUMORA.CFG' is a link"},
+        {"a device member", nullptr, "bad.zip", zipOf({{"TTY", "", 020644}}),
+         "member 'TTY' is a device or other special file"},
+        {"a bomb", "zip", "bomb.zip",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.work.Path() / "ZEROS.BIN", std::string(std::size_t{4} << 20, '\0'));
+             e2e::RunTool({"zip", "-q", "-Z", "bzip2", "bomb.zip", "ZEROS.BIN"}, t.work.Path());
+         },
+         "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"},
+        {"a password-protected member", "zip", "secret.zip",
+         [](ArchivedIssue& t) { e2e::RunTool({"zip", "-q", "-P", "hemlig", "../secret.zip", "ART1.TXT"}, t.Issue()); },
+         "member 'ART1.TXT' is password-protected"},
+        {"a ZIP cut short", nullptr, "cut.zip",
+         [](ArchivedIssue& t) {
+             const std::string whole = e2e::ZipBytes(IssueMembers(t.work));
+             e2e::WriteBytes(t.Archive("cut.zip"), whole.substr(0, whole.size() / 2));
+         },
+         "damaged ZIP archive"},
+        {"a FAT image with a loop in a cluster chain", "mformat", "loop.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Issue() / "LONG.TXT", std::string(3000, 'x'));
+             e2e::RunTool({"mformat", "-C", "-f", "1440", "-i", "loop.img", "::"}, t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../loop.img", "LUMORA.CFG", "LONG.TXT", "::"}, t.Issue());
+             e2e::LoopClusterChain(t.Archive("loop.img"), "LONG.TXT");
+         },
+         "damaged disk image"},
+        {"a text file named .ZIP", nullptr, "TEXT.ZIP",
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("TEXT.ZIP"), "Det här är ingen ZIP-fil.\r\n"); },
+         "not an archive or disk image that lumora can read"},
+        {"an empty file", nullptr, "EMPTY.ZIP", [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("EMPTY.ZIP"), ""); },
+         "not an archive or disk image that lumora can read"},
+    };
+    WriteSmallIssue(work, "NUMMER1/");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tool != nullptr && !e2e::HaveTool(c.tool)) {
+            ADD_FAILURE() << c.tool << " is not installed: make test installs it";
+            continue;
+        }
+        c.make(*this);
+        e2e::SessionOptions options = ReaderOn(Archive(c.archive));
+        options.columns = 200;  // the line whole on one row
+        PtySession s(options);
+        ExpectExit(s, 1);
+        const std::string line = "lumora: " + Archive(c.archive).string() + ": " + c.message;
+        EXPECT_EQ(e2e::RowsShowing(s, line).size(), 1u) << line << "\n" << s.Dump();
+        // Refused before the screen was taken: the reader never switched to its own screen.
+        EXPECT_EQ(s.Output().find("\x1b[?1049h"), std::string::npos) << s.Dump();
+        ExpectNothingLeft();
+        EXPECT_FALSE(std::filesystem::exists(work.Path() / "EVIL.TXT"));
+        EXPECT_FALSE(std::filesystem::exists("/tmp/EVIL.TXT"));
+    }
+}
+
+// The frame colour the reader shows: the attribute of the frame's top left corner.
+std::string FrameColour(const PtySession& s) { return s.RowAttributes(20).substr(2, 2); }
+
+// Colours saved from an archive come back the next time the same archive is opened; until
+// then the issue's own LUMORA.CLR holds. The archive is never written to.
+TEST_F(ArchivedIssue, ColoursSavedFromAnArchiveComeBackForThatArchive) {
+    if (!e2e::HaveTool("zip")) GTEST_FAIL() << "zip is not installed: make test installs it";
+    WriteSmallIssue(work, "NUMMER1/");
+    work.Write("NUMMER1/LUMORA.CLR", CrLf({"4", "14", "12", "79"}));
+    e2e::RunTool({"zip", "-q", "../issue.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT", "LUMORA.CLR"}, Issue());
+    // The same issue with one more file: another archive, whose colours are its own.
+    work.Write("NUMMER1/EXTRA.TXT", "x");
+    e2e::RunTool({"zip", "-q", "../other.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT", "LUMORA.CLR", "EXTRA.TXT"}, Issue());
+    const std::string archiveBefore = e2e::ReadFile(Archive("issue.zip"));
+    {
+        SCOPED_TRACE("first run: the issue's own colours, then one step up, saved");
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(s);
+        EXPECT_EQ(FrameColour(s), "04") << s.Dump();
+        s.Key("F2");
+        ASSERT_TRUE(s.WaitFor([&] { return FrameColour(s) == "05"; })) << s.Dump();
+        s.Key("Esc");
+        s.Key("Esc");
+        ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?")) << s.Dump();
+        s.Key("Enter");
+        ExpectExit(s, 0);
+        EXPECT_TRUE(e2e::ScreenShows(s, "Lumora - Version 1.0.")) << s.Dump();
+    }
+    ExpectNothingLeft();
+    EXPECT_EQ(e2e::ReadFile(Archive("issue.zip")), archiveBefore);
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(state.path)) {
+        if (entry.is_regular_file()) saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].parent_path(), state.path / "lumora" / "colours");
+    EXPECT_EQ(e2e::ReadFile(saved[0]), CrLf({"5", "14", "12", "79"}));
+    {
+        SCOPED_TRACE("second run of the same archive: the saved colours");
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(s);
+        EXPECT_EQ(FrameColour(s), "05") << s.Dump();
+    }
+    {
+        SCOPED_TRACE("another archive: its own colours");
+        PtySession s(ReaderOn(Archive("other.zip")));
+        WaitForMainScreen(s);
+        EXPECT_EQ(FrameColour(s), "04") << s.Dump();
+    }
+}
+
+// However the reader ends, its private folder goes with it.
+TEST_F(ArchivedIssue, ThePrivateFolderGoesAtEveryEnd) {
+    struct Case {
+        const char* name;
+        std::string catalogueKind;  // of the one entry: "x" stops the reader with error 106
+        std::function<void(PtySession&)> end;
+        bool killedBy;
+        int code;  // the exit code, or the signal
+    };
+    const Case cases[] = {
+        {"SIGTERM", "1", [](PtySession& s) { s.Signal(SIGTERM); }, true, SIGTERM},
+        {"SIGINT from another process", "1", [](PtySession& s) { s.Signal(SIGINT); }, true, SIGINT},
+        {"hang-up", "1", [](PtySession& s) { s.Hangup(); }, true, SIGHUP},
+        {"run-time stop", "x", nullptr, false, 106},
+    };
+    if (!e2e::HaveTool("zip")) GTEST_FAIL() << "zip is not installed: make test installs it";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSmallIssue(work, "NUMMER1/");
+        work.Write("NUMMER1/LUMORA.CFG", CrLf({"Nummer ett", "Bo Ek", "[END]", "Hej", "ART1.TXT", "1", c.catalogueKind}));
+        std::filesystem::remove(Archive("issue.zip"));
+        e2e::RunTool({"zip", "-q", "../issue.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT"}, Issue());
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        if (c.end) {
+            WaitForMainScreen(s);
+            EXPECT_EQ(PrivateFolders().size(), 1u);
+            c.end(s);
+        }
+        const auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << s.Dump();
+        EXPECT_TRUE(c.killedBy ? status->KilledBy(c.code) : status->ExitedWith(c.code)) << e2e::Describe(*status);
+        ExpectNothingLeft();
+    }
+}
+
+// Programs of an archived issue: a DOS picture runs in the emulator from the unpacked folder
+// with its tail; a native script, stored executable, is a stranger's code and never runs.
+TEST_F(ArchivedIssue, DosPicturesRunInTheEmulatorAndNativeProgramsNever) {
+    WriteSmallIssue(work, "NUMMER1/");
+    work.Write("NUMMER1/LUMORA.CFG", CrLf({"Nummer ett", "Bo Ek", "[END]", "Hej", "ART1.TXT", "1", "1", "Bilden",
+                                           "TAIL.COM", "1", "2", "Skriptet", "RUN.SH", "1", "3"}));
+    const std::filesystem::path mark = work.Path() / "RAN";
+    std::vector<e2e::ZipMember> members = IssueMembers(work);
+    members.push_back({"TAIL.COM", e2e::ReadFile(DOS_TAIL_COM_PATH)});
+    members.push_back({"RUN.SH", "#!/bin/sh\necho ran > " + mark.string() + "\n", 0100755});
+    e2e::WriteBytes(Archive("programs.zip"), e2e::ZipBytes(members));
+    PtySession s(ReaderOn(Archive("programs.zip")));
+    WaitForMainScreen(s);
+    auto select = [&](int number) {
+        s.Key("Right");
+        const std::string shown = "  " + std::to_string(number);
+        ASSERT_TRUE(s.WaitFor([&] { return s.RowText(21).substr(48, 3) == shown; })) << s.Dump();
+    };
+    if (e2e::HaveTool("dosbox")) {
+        select(2);
+        s.Key("Enter");
+        EXPECT_TRUE(s.WaitFor([&] { return UnpackedFile("TAIL.TXT") == "/FAD"; }, e2e::milliseconds{30000})) << s.Dump();
+        ASSERT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(24).ends_with("╝") && s.TrimmedRowText(1) == "Nummer ett"; }))
+            << s.Dump();
+    } else {
+        ADD_FAILURE() << "dosbox is not installed (Debian package dosbox): make test installs it";
+        select(2);
+    }
+    select(3);
+    s.Key("Enter");
+    EXPECT_TRUE(s.WaitForText("Ett fel har uppstått!")) << s.Dump();
+    s.Type("x");
+    ASSERT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(24).ends_with("╝"); })) << s.Dump();
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "the script ran";
+    s.Key("Esc");
+    s.Key("Esc");
+    ExpectExit(s, 0);
+    ExpectNothingLeft();
+}
+
 }  // namespace

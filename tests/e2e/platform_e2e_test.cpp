@@ -169,12 +169,20 @@ struct TerminalType {
     // Whether the terminal's description can blink at all (xterm-mono cannot, so there blinking
     // text is shown steady).
     bool canBlink = true;
+    const char* colorTerm = nullptr;  // COLORTERM, when set
+    const char* palette = nullptr;    // LUMORA_PALETTE, when set
 };
 
-void PrintTo(const TerminalType& type, std::ostream* out) { *out << "TERM=" << type.term; }
+void PrintTo(const TerminalType& type, std::ostream* out) {
+    *out << "TERM=" << type.term;
+    if (type.colorTerm) *out << " COLORTERM=" << type.colorTerm;
+    if (type.palette) *out << " LUMORA_PALETTE=" << type.palette;
+}
 
 std::string TermName(const testing::TestParamInfo<TerminalType>& info) {
     std::string name = info.param.term;
+    if (info.param.colorTerm) name += std::string("_") + info.param.colorTerm;
+    if (info.param.palette) name += std::string("_palette_") + info.param.palette;
     for (char& c : name) {
         if (c == '-') c = '_';
     }
@@ -207,6 +215,17 @@ protected:
         options.program = PLATFORM_PROBE_PATH;
         options.arguments = std::move(arguments);
         options.term = GetParam().term;
+        // The colours depend on nothing but the parameter.
+        options.removeEnvironment = {"NO_COLOR"};
+        auto set = [&](const char* name, const char* value) {
+            if (value) {
+                options.environment[name] = value;
+            } else {
+                options.removeEnvironment.push_back(name);
+            }
+        };
+        set("COLORTERM", GetParam().colorTerm);
+        set("LUMORA_PALETTE", GetParam().palette);
         return options;
     }
 
@@ -413,7 +432,12 @@ TEST_P(PresenterOn, HandsTheTerminalToAChildInNormalMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn,
-                         testing::Values(TerminalType{"xterm-256color", Colours::Many},
+                         testing::Values(TerminalType{"xterm-256color", Colours::Nearest256},
+                                         TerminalType{"xterm-256color", Colours::Exact, true, "truecolor"},
+                                         TerminalType{"xterm-256color", Colours::Many, true, nullptr, "terminal"},
+                                         // Eight colours declared: bright as bright, never bold.
+                                         TerminalType{"xterm", Colours::Exact, true, "truecolor"},
+                                         TerminalType{"xterm", Colours::Many},
                                          TerminalType{"linux", Colours::Eight},
                                          TerminalType{"xterm-mono", Colours::None, false}),
                          TermName);

@@ -37,7 +37,6 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ansiOfPc;
 using e2e::Colours;
 using e2e::CrLf;
 using e2e::ExpectTerminalRestored;
@@ -132,10 +131,14 @@ struct TerminalType {
     // neither capability, so there the cursor stays and blinking text is shown steady).
     bool canBlink = true;
     bool canHideCursor = true;
+    const char* colorTerm = nullptr;  // COLORTERM, when set
+    const char* palette = nullptr;    // LUMORA_PALETTE, when set
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) {
     *out << "TERM=" << type.term << (type.noColor ? " NO_COLOR=1" : "");
+    if (type.colorTerm) *out << " COLORTERM=" << type.colorTerm;
+    if (type.palette) *out << " LUMORA_PALETTE=" << type.palette;
 }
 
 std::string Hex(int value) {
@@ -210,7 +213,7 @@ void QuitThroughBanner(PtySession& s) {
     e2e::ExpectExit(s, 0);
 }
 
-const TerminalType xterm{"xterm_256color", "xterm-256color", false, Colours::Many};
+const TerminalType xterm{"xterm_256color", "xterm-256color", false, Colours::Nearest256};
 
 // ---- 1. Each terminal type: the main screen, the coloured article and the way out.
 
@@ -218,10 +221,14 @@ class ReaderOn : public testing::TestWithParam<TerminalType> {
 protected:
     SessionOptions Options() const {
         SessionOptions options = issue.Reader(GetParam().term);
-        if (GetParam().noColor) {
-            options.environment["NO_COLOR"] = "1";
-            std::erase(options.removeEnvironment, std::string("NO_COLOR"));
-        }
+        auto set = [&](const char* name, const char* value) {
+            if (!value) return;
+            options.environment[name] = value;
+            std::erase(options.removeEnvironment, std::string(name));
+        };
+        set("NO_COLOR", GetParam().noColor ? "1" : nullptr);
+        set("COLORTERM", GetParam().colorTerm);
+        set("LUMORA_PALETTE", GetParam().palette);
         return options;
     }
     IssueFolder issue;
@@ -246,13 +253,80 @@ std::string TypeName(const testing::TestParamInfo<TerminalType>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ReaderOn,
                          testing::Values(xterm,
-                                         TerminalType{"tmux_256color", "tmux-256color", false, Colours::Many},
-                                         TerminalType{"screen_256color", "screen-256color", false, Colours::Many},
+                                         TerminalType{"xterm_256color_truecolor", "xterm-256color", false,
+                                                      Colours::Exact, true, true, "truecolor"},
+                                         TerminalType{"xterm_256color_palette_terminal", "xterm-256color", false,
+                                                      Colours::Many, true, true, nullptr, "terminal"},
+                                         // Eight colours declared, sixteen shown: bright, not bold.
+                                         TerminalType{"xterm_truecolor", "xterm", false, Colours::Exact, true, true,
+                                                      "truecolor"},
+                                         TerminalType{"xterm", "xterm", false, Colours::Many},
+                                         TerminalType{"screen", "screen", false, Colours::Many},
+                                         TerminalType{"tmux_256color", "tmux-256color", false, Colours::Nearest256},
+                                         TerminalType{"tmux_256color_truecolor", "tmux-256color", false,
+                                                      Colours::Exact, true, true, "truecolor"},
+                                         TerminalType{"screen_256color", "screen-256color", false,
+                                                      Colours::Nearest256},
                                          TerminalType{"linux", "linux", false, Colours::Eight},
                                          TerminalType{"xterm_mono", "xterm-mono", false, Colours::None, false, false},
                                          TerminalType{"xterm_256color_NO_COLOR", "xterm-256color", true,
                                                       Colours::None}),
                          TypeName);
+
+// ---- 1b. The end where there is no alternate screen to leave.
+
+// The terminal after the end shows `kept` on its top rows, nothing else, and the cursor below.
+void ExpectOnlyKeptRows(const PtySession& s, const std::vector<std::string>& kept) {
+    for (int row = 1; row <= s.Rows(); ++row) {
+        const auto i = static_cast<std::size_t>(row - 1);
+        EXPECT_EQ(s.TrimmedRowText(row), i < kept.size() ? kept[i] : "") << "row " << row << "\n" << s.Dump();
+    }
+    EXPECT_EQ(s.CursorRow(), static_cast<int>(kept.size()) + 1) << s.Dump();
+    EXPECT_EQ(s.CursorColumn(), 1) << s.Dump();
+}
+
+TEST(EndWithoutAlternateScreen, LeavesExactlyTheKeptRowsOnACleanScreen) {
+    struct Case {
+        const char* name;
+        const char* term;
+        bool alternateScreen;  // whether the terminal acts on the switch its description has
+        bool declineTheSave;   // F2 first, then any key but Enter at the save question
+    };
+    // The banner's two lines and the empty line the cursor leaves under them.
+    const std::vector<std::string> kept = {"Lumora - Version 1.0.", "Fri programvara, skriven för Lumora-projektet.",
+                                           ""};
+    const Case cases[] = {
+        {"a type without smcup, banner", "linux", true, false},
+        {"a type without smcup, save declined", "linux", true, true},
+        {"the switch ignored, banner", "xterm-256color", false, false},
+        {"the switch ignored, save declined", "xterm-256color", false, true},
+        {"GNU screen with altscreen off, save declined", "screen", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssueFolder issue;
+        WriteIssue(issue);
+        SessionOptions options = issue.Reader(c.term);
+        options.alternateScreen = c.alternateScreen;
+        PtySession s(options);
+        ASSERT_TRUE(s.WaitForText("Vanlig Ljusröd", 2)) << s.Dump();
+        if (c.declineTheSave) {
+            s.Key("F2");
+            ASSERT_TRUE(s.WaitFor([&] { return s.PcAttribute(2, 20) == 0x02; })) << s.Dump();
+        }
+        s.Key("Esc");
+        ASSERT_TRUE(s.WaitForText(exitPrompt, 25)) << s.Dump();
+        s.Key("Esc");
+        if (c.declineTheSave) {
+            ASSERT_TRUE(s.WaitForText("är skrivskyddad.", 5)) << s.Dump();
+            s.Type("n");
+        }
+        ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 0));
+        ExpectTerminalRestored(s);
+        ExpectOnlyKeptRows(s, kept);
+        EXPECT_FALSE(issue.Has("LUMORA.CLR"));
+    }
+}
 
 // ---- 2. Starts without a usable terminal.
 
@@ -458,7 +532,7 @@ TEST(HangUp, ReaderEndsAtOnceWhereverItWaits) {
         if (c.changeColour) {
             s.Key("F2");
             // The frame steps from blue to green.
-            ASSERT_TRUE(s.WaitFor([&] { return s.Cell(2, 20).foreground == ansiOfPc[2]; })) << s.Dump();
+            ASSERT_TRUE(s.WaitFor([&] { return s.PcAttribute(2, 20) == 0x02; })) << s.Dump();
         }
         for (int i = 0; i < c.escapes; ++i) {
             s.Key("Esc");
@@ -539,12 +613,16 @@ TEST(SmallTerminal, ShrinkingUnderTheReaderShowsNoticeAndGrowingBackRepaints) {
     ExpectBannerAlone(s);
 }
 
-TEST(SmallTerminal, NoticeStaysAloneWhileTheClockTicksAndTheReaderStillQuits) {
+TEST(SmallTerminal, NoticeStaysAloneWhileTheClockTicksAndKeysBehindItAreDropped) {
     IssueFolder issue;
     WriteIssue(issue);
+    // A second entry, a picture whose program leaves a file when it runs.
+    issue.Write("LUMORA.CFG", CrLf({"Lumora testnummer", "Anna Berg", "[END]", std::string("Färgerna"_cp437),
+                                    "FARG.TXT", "1", "0", "Bilden", "VISA.SH", "1", "2"}));
+    issue.Write("VISA.SH", "#!/bin/sh\necho > STARTED\n", true);
     SessionOptions options = issue.Reader();
-    options.columns = 60;
-    options.rows = 20;
+    options.columns = 80;
+    options.rows = 24;  // what tmux's status line leaves of an 80 x 25 window
     PtySession s(options);
     ASSERT_TRUE(s.WaitFor([&] { return ShowsSmallTerminalNotice(s); })) << s.Dump();
     const std::string notice = AllText(s);
@@ -552,12 +630,21 @@ TEST(SmallTerminal, NoticeStaysAloneWhileTheClockTicksAndTheReaderStillQuits) {
     s.Settle(1500ms, 4000ms);
     EXPECT_EQ(AllText(s), notice) << s.Dump();
 
-    // The keys still work: ESC ESC ends the reader in order, with its banner.
-    s.Key("Esc");
-    s.Key("Esc");
-    ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 0));
+    // Right, Right, Enter would start the picture, ESC ESC would end the reader: behind the
+    // notice they do nothing at all.
+    for (const char* key : {"Right", "Right", "Enter", "Esc", "Esc"}) s.Key(key);
+    ASSERT_TRUE(s.WaitUntilTypedIsRead()) << s.Dump();
+    s.Settle();
+    EXPECT_TRUE(s.Running()) << s.Dump();
+    EXPECT_FALSE(issue.Has("STARTED")) << "the picture was started behind the notice";
+    EXPECT_EQ(AllText(s), notice) << s.Dump();
+
+    // Large enough again: the whole main screen, still at entry 1, and the keys act again.
+    s.Resize(80, 25);
+    ExpectMainScreen(s, xterm);
+    QuitThroughBanner(s);
     ExpectTerminalRestored(s);
-    EXPECT_TRUE(e2e::ScreenShows(s, "Lumora - Version 1.0.")) << s.Dump();
+    EXPECT_FALSE(issue.Has("STARTED"));
 }
 
 TEST(LargerTerminal, ResizeKeepsScreenInTopLeftCorner) {

@@ -18,6 +18,7 @@
 
 #include "child_directory.h"
 #include "platform/child_program.h"
+#include "platform/reader_end.h"
 #include "platform/system_services.h"
 
 namespace {
@@ -146,23 +147,30 @@ struct sigaction Counting() {
     return action;
 }
 
-TEST_F(ChildProgram, TheReaderIgnoresInterruptsWhileTheChildRunsAndGetsItsHandlersBack) {
+TEST_F(ChildProgram, AnInterruptFromAnotherProcessEndsTheRunAndTheReaderGetsItsHandlersBack) {
     const struct sigaction counting = Counting();
     struct sigaction oldInterrupt {}, oldQuit {};
     sigaction(SIGINT, &counting, &oldInterrupt);
     sigaction(SIGQUIT, &counting, &oldQuit);
     signalsSeen = 0;
-    Write("interrupt.sh", "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\necho done > out.txt\n");
+    // A Ctrl-C typed on a terminal reaches the child's group alone; this one is sent to the
+    // reader, which passes it on and ends.
+    Write("interrupt.sh", "#!/bin/sh\nkill -INT $PPID\nwhile :; do sleep 1; done\n");
 
-    EXPECT_EQ(runner.Run("interrupt.sh", ""), 0);
+    int ended = 0;
+    try {
+        runner.Run("interrupt.sh", "");
+    } catch (const platform::ReaderEnd& end) {
+        if (end.kind == platform::ReaderEnd::Kind::signal) ended = end.code;
+    }
 
     struct sigaction afterInterrupt {}, afterQuit {};
     sigaction(SIGINT, &oldInterrupt, &afterInterrupt);
     sigaction(SIGQUIT, &oldQuit, &afterQuit);
-    EXPECT_EQ(signalsSeen, 0);  // ignored while the child ran, so never delivered
+    EXPECT_EQ(ended, SIGINT);
+    EXPECT_EQ(signalsSeen, 0);  // taken by the wait for the child, never by the handler
     EXPECT_EQ(afterInterrupt.sa_handler, &CountSignal);
     EXPECT_EQ(afterQuit.sa_handler, &CountSignal);
-    EXPECT_EQ(Lines("out.txt"), std::vector<std::string>{"done"});
 }
 
 TEST_F(ChildProgram, TheChildGetsDefaultInterruptsAndAnEmptySignalMask) {
@@ -182,26 +190,26 @@ TEST_F(ChildProgram, TheChildGetsDefaultInterruptsAndAnEmptySignalMask) {
 
 TEST_F(ChildProgram, ASignalThatInterruptsTheWaitDoesNotEndIt) {
     const struct sigaction counting = Counting();
-    sigaction(SIGUSR1, &counting, nullptr);
+    struct sigaction oldResize {};
+    sigaction(SIGWINCH, &counting, &oldResize);
     signalsSeen = 0;
-    // The child signals the reader until the kernel shows it waiting for the child (where
-    // /proc tells; otherwise a while), then once more, so the wait itself is interrupted.
+    // A resize of the terminal while the child runs. The child signals the reader until the
+    // kernel shows it waiting for the child (where /proc tells; otherwise a while), then once
+    // more, so the wait itself is interrupted.
     Write("poke.sh",
           "#!/bin/sh\n"
           "i=0\n"
           "while [ $i -lt 1000 ]; do\n"
-          "  kill -USR1 $PPID\n"
+          "  kill -WINCH $PPID\n"
           "  w=$(cat /proc/$PPID/wchan 2>/dev/null)\n"
-          "  [ \"$w\" = do_wait ] && break\n"
+          "  case \"$w\" in do_wait|do_sigtimedwait) break ;; esac\n"
           "  i=$((i + 1))\n"
           "done\n"
-          "kill -USR1 $PPID\n"
+          "kill -WINCH $PPID\n"
           "echo done > out.txt\n");
 
     const int result = runner.Run("poke.sh", "");
-    // Ignored from now on rather than set back: should the run have returned early, the child
-    // still signalling must not end the whole test program.
-    signal(SIGUSR1, SIG_IGN);
+    sigaction(SIGWINCH, &oldResize, nullptr);
 
     EXPECT_EQ(result, 0);
     EXPECT_GE(signalsSeen, 1);

@@ -3,13 +3,16 @@
 // gets, how its answer becomes the run's code, and the runs that must not start it at all.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +56,9 @@ protected:
                              "printf '%s\\n' \"$@\" > " + kept + "/args\n"
                              "echo \"$work\" > " + kept + "/work\n"
                              "cp \"$work/JOB\" \"$work/dosbox.conf\" \"$work/START.COM\" " + kept + "/\n"
+                             "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"CACA_DRIVER=$CACA_DRIVER\" "
+                             "\"LD_PRELOAD=$LD_PRELOAD\" > " + kept + "/env\n"
+                             "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" \"$work/shell.lng\" " + kept + "/; fi\n"
                              "echo emulator-says-hello; echo emulator-complains >&2\n";
         if (!result.empty()) script += "printf '" + result + "' > \"$work/RESULT\"\n";
         Write("bin/dosbox", script);
@@ -63,6 +69,50 @@ protected:
 
     testing_support::FakeEnvironment environment;
     platform::DosEmulator emulator{environment};
+};
+
+// The test's standard input and output on a pseudo-terminal of its own while the object lives,
+// as when the reader runs on a terminal, or on /dev/null; what reaches the terminal can be read
+// back.
+class StandardStreams {
+public:
+    explicit StandardStreams(bool terminal = true) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(grantpt(master_), 0);
+        EXPECT_EQ(unlockpt(master_), 0);
+        const int stream = terminal ? open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC) : open("/dev/null", O_RDWR | O_CLOEXEC);
+        EXPECT_GE(stream, 0);
+        std::fflush(nullptr);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            saved_[fd] = dup(fd);
+            dup2(stream, fd);
+        }
+        close(stream);
+    }
+    ~StandardStreams() {
+        std::fflush(nullptr);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            dup2(saved_[fd], fd);
+            close(saved_[fd]);
+        }
+        close(master_);
+    }
+    StandardStreams(const StandardStreams&) = delete;
+    StandardStreams& operator=(const StandardStreams&) = delete;
+
+    // Everything written to the terminal so far.
+    std::string Written() const {
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+        return bytes;
+    }
+
+private:
+    int master_ = -1;
+    int saved_[2] = {-1, -1};
 };
 
 TEST_F(DosEmulator, TheEmulatorGetsItsOwnConfigurationTheLoaderAndTheJob) {
@@ -147,8 +197,8 @@ TEST_F(DosEmulator, WithoutAnEmulatorOrADisplayNothingStarts) {
     const Case cases[] = {
         {"no emulator along PATH", {{"PATH", "/no/such/dir:/usr/sbin"}}, {}, 2},
         {"the emulator only in a relative PATH entry", {{"PATH", "bin::."}}, {}, 2},
-        {"no display", {}, {"DISPLAY"}, 5},
-        {"an empty DISPLAY", {{"DISPLAY", ""}}, {}, 5},
+        {"a window without a display", {{"LUMORA_DOS_VIDEO", "window"}}, {"DISPLAY"}, 5},
+        {"a window with an empty DISPLAY", {{"LUMORA_DOS_VIDEO", "window"}, {"DISPLAY", ""}}, {}, 5},
         {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, {"DISPLAY"}, 0},
         {"a video driver the user chose", {{"SDL_VIDEODRIVER", "dummy"}}, {"DISPLAY"}, 0},
     };
@@ -162,6 +212,112 @@ TEST_F(DosEmulator, WithoutAnEmulatorOrADisplayNothingStarts) {
         EXPECT_EQ(emulator.Run("BILD.EXE", ""), c.code);
         EXPECT_EQ(EmulatorStarted(), c.code == 0);
         EXPECT_EQ(emulator.Problem().empty(), c.code == 0) << emulator.Problem();
+    }
+}
+
+TEST(DosVideo, TheUsersChoiceElseAWindowWhereThereIsADisplay) {
+    using platform::DosVideo;
+    struct Case {
+        std::map<std::string, std::string> set;
+        std::optional<DosVideo> video;
+    };
+    const Case cases[] = {
+        {{}, DosVideo::terminal},
+        {{{"DISPLAY", ":0"}}, DosVideo::window},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, DosVideo::window},
+        {{{"SDL_VIDEODRIVER", "dummy"}}, DosVideo::window},
+        {{{"LUMORA_DOS_VIDEO", ""}, {"DISPLAY", ":0"}}, DosVideo::window},
+        {{{"LUMORA_DOS_VIDEO", "terminal"}, {"DISPLAY", ":0"}}, DosVideo::terminal},
+        {{{"LUMORA_DOS_VIDEO", "window"}}, DosVideo::window},
+        {{{"LUMORA_DOS_VIDEO", "none"}, {"DISPLAY", ":0"}}, DosVideo::none},
+        {{{"LUMORA_DOS_VIDEO", "Terminal"}}, std::nullopt},
+        {{{"LUMORA_DOS_VIDEO", "terminal "}}, std::nullopt},
+        {{{"LUMORA_DOS_VIDEO", "tty"}, {"DISPLAY", ":0"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        testing_support::FakeEnvironment environment;
+        std::string trace;
+        for (const auto& [name, value] : c.set) {
+            environment.values[name] = value;
+            trace += name + "='" + value + "' ";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(platform::ChosenDosVideo(environment), c.video);
+    }
+}
+
+TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff) {
+    environment.values.erase("DISPLAY");
+    environment.values["LD_PRELOAD"] = "/opt/theirs.so";
+    // Set for the test process, which the emulator would inherit: the run's own takes its place.
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "x11", 1), 0);
+    int code = -1;
+    std::string written;
+    {
+        const StandardStreams terminal;
+        code = emulator.Run("BILD.COM", "/FAD");
+        written = terminal.Written();
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(code, 0) << emulator.Problem();
+    // The stand-in said something on both outputs; nothing of it reached the terminal.
+    EXPECT_EQ(written, "");
+    const std::string work = Lines("kept/work").at(0);
+    EXPECT_EQ(Lines("kept/env"), (std::vector<std::string>{"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses",
+                                                           "LD_PRELOAD=" + work + "/terminal_screen.so:/opt/theirs.so"}));
+    EXPECT_EQ(Kept("terminal_screen.so"), platform::DosTerminalScreenImage());
+    const std::string configuration = Kept("dosbox.conf");
+    for (const char* setting : {"[sdl]\nfullscreen=false\nmapperfile=", "output=surface\nusescancodes=false\n",
+                                "[render]\nscaler=none\naspect=false\n", "[mixer]\nnosound=true\n",
+                                "[midi]\nmpu401=none\nmididevice=none\n"}) {
+        EXPECT_NE(configuration.find(setting), std::string::npos) << setting << " not in:\n" << configuration;
+    }
+    // The shell's greeting box is left out: its language file empties it.
+    EXPECT_NE(configuration.find("[dosbox]\ncaptures=" + work + "/capture\nlanguage=" + work + "/shell.lng\n"), std::string::npos)
+        << configuration;
+    EXPECT_EQ(Kept("shell.lng").rfind(":SHELL_STARTUP_BEGIN\n\n.\n", 0), 0u) << Kept("shell.lng");
+    EXPECT_FALSE(fs::exists(work));
+}
+
+TEST_F(DosEmulator, TheVideoChoiceDecidesWhetherAndHowTheEmulatorStarts) {
+    struct Case {
+        std::string_view name;
+        std::map<std::string, std::string> set;
+        bool onTerminal;  // the test's input and output on a terminal
+        int code;
+        std::string driver;  // the emulator's SDL_VIDEODRIVER when started
+    };
+    const Case cases[] = {
+        {"a window where there is a display", {{"DISPLAY", ":7"}}, true, 0, ""},
+        {"the terminal where there is none", {}, true, 0, "caca"},
+        {"the terminal chosen beside a display", {{"DISPLAY", ":7"}, {"LUMORA_DOS_VIDEO", "terminal"}}, true, 0, "caca"},
+        {"the terminal chosen without a terminal", {{"LUMORA_DOS_VIDEO", "terminal"}}, false, 5, ""},
+        {"no display and no terminal", {}, false, 5, ""},
+        {"a window chosen without a display", {{"LUMORA_DOS_VIDEO", "window"}}, true, 5, ""},
+        {"none chosen", {{"DISPLAY", ":7"}, {"LUMORA_DOS_VIDEO", "none"}}, true, 5, ""},
+        {"none chosen, no emulator either", {{"LUMORA_DOS_VIDEO", "none"}, {"PATH", "/usr/bin"}}, true, 5, ""},
+        {"a choice of no such name", {{"DISPLAY", ":7"}, {"LUMORA_DOS_VIDEO", "fönster"}}, true, 5, ""},
+    };
+    const auto standard = environment.values;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment.values = standard;
+        environment.values.erase("DISPLAY");
+        for (const auto& [name, value] : c.set) environment.values[name] = value;
+        fs::remove("kept/args");
+        int code = -1;
+        {
+            const StandardStreams streams(c.onTerminal);
+            code = emulator.Run("BILD.EXE", "");
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(EmulatorStarted(), c.code == 0);
+        EXPECT_EQ(emulator.Problem().empty(), c.code == 0) << emulator.Problem();
+        if (c.code == 0) {
+            EXPECT_EQ(Lines("kept/env").at(0), "SDL_VIDEODRIVER=" + c.driver);
+            EXPECT_EQ(fs::exists("kept/terminal_screen.so"), !c.driver.empty());
+            fs::remove("kept/terminal_screen.so");
+        }
     }
 }
 

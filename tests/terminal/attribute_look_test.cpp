@@ -1,6 +1,8 @@
 // The attribute look: attribute bytes to colour pairs and video attributes, per colour mode.
 #include "platform/attribute_look.h"
 
+#include "platform/vga_palette.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,7 +17,8 @@ using platform::LookOf;
 
 // The look's visible parts as one comparable value.
 struct Shown {
-    short pair, foreground, background;
+    short pair;
+    int foreground, background;
     bool bold, blink, underline, reverse, hidden;
     bool operator==(const Shown&) const = default;
 };
@@ -42,7 +45,17 @@ TEST(AttributeLook, EachModeShowsAnAttributeAsTheConsoleWould) {
     constexpr auto eight = ColourMode::eightBold;
     constexpr auto zero = ColourMode::eightBoldZero;
     constexpr auto mono = ColourMode::monochrome;
+    constexpr auto exact = ColourMode::exact;
+    constexpr auto nearest = ColourMode::nearest256;
     const std::vector<LookCase> cases = {
+        // Direct colour: the VGA's values, bright as colours, black one step of red off zero.
+        {"exact: light grey on black", 0x07, exact, {8, 0xAAAAAA, 0x010000, false, false, false, false, false}},
+        {"exact: brown on blue", 0x16, exact, {23, 0xAA5500, 0x0000AA, false, false, false, false, false}},
+        {"exact: blinking yellow on red", 0xCE, exact, {79, 0xFFFF55, 0xAA0000, false, true, false, false, false}},
+        // The nearest entries of the 256-colour palette.
+        {"256: light grey on black", 0x07, nearest, {8, 248, 16, false, false, false, false, false}},
+        {"256: brown on blue", 0x16, nearest, {23, 130, 19, false, false, false, false, false}},
+        {"256: dark grey on cyan", 0x38, nearest, {57, 240, 37, false, false, false, false, false}},
         // 16 colours: PC order to ANSI order, bright foregrounds as colours, never bold.
         {"light grey on black", 0x07, sixteen, {8, 7, 0, false, false, false, false, false}},
         {"white on blue", 0x1F, sixteen, {32, 15, 4, false, false, false, false, false}},
@@ -83,11 +96,14 @@ TEST(AttributeLook, EachModeShowsAnAttributeAsTheConsoleWould) {
 // In every colour mode one pair stands for one pair of colours, and within the pairs the mode
 // has: a pair declared twice with different colours would repaint cells in the wrong colours.
 TEST(AttributeLook, EveryPairStandsForOneColourCombination) {
-    const std::vector<std::pair<ColourMode, int>> modes = {
-        {ColourMode::sixteen, 128}, {ColourMode::eightBold, 64}, {ColourMode::eightBoldZero, 63}};
+    const std::vector<std::pair<ColourMode, int>> modes = {{ColourMode::exact, 128},
+                                                           {ColourMode::nearest256, 128},
+                                                           {ColourMode::sixteen, 128},
+                                                           {ColourMode::eightBold, 64},
+                                                           {ColourMode::eightBoldZero, 63}};
     for (const auto& [mode, lastPair] : modes) {
         SCOPED_TRACE(static_cast<int>(mode));
-        std::map<short, std::pair<short, short>> colours;
+        std::map<short, std::pair<int, int>> colours;
         for (int attribute = 0; attribute < 256; ++attribute) {
             const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode);
             ASSERT_GE(look.pair, 0);
@@ -95,11 +111,29 @@ TEST(AttributeLook, EveryPairStandsForOneColourCombination) {
             const auto [it, added] = colours.emplace(look.pair, std::pair{look.foreground, look.background});
             EXPECT_EQ(it->second, (std::pair{look.foreground, look.background})) << "attribute " << attribute;
         }
-        EXPECT_EQ(colours.size(), static_cast<std::size_t>(mode == ColourMode::sixteen ? 128 : 64));
+        EXPECT_EQ(colours.size(), static_cast<std::size_t>(lastPair == 128 ? 128 : 64));
         if (mode != ColourMode::eightBoldZero) {
             EXPECT_EQ(colours.count(0), 0U);
         }
     }
+}
+
+TEST(AttributeLook, EachModeHasItsPalette) {
+    EXPECT_EQ(platform::PaletteOf(ColourMode::sixteen), platform::ansiPalette);
+    EXPECT_EQ(platform::PaletteOf(ColourMode::eightBold), platform::ansiPalette);
+    const auto exact = platform::PaletteOf(ColourMode::exact);
+    const auto nearest = platform::PaletteOf(ColourMode::nearest256);
+    for (std::size_t pc = 1; pc < 16; ++pc) {
+        SCOPED_TRACE(pc);
+        EXPECT_EQ(exact.colour[pc], static_cast<int>(platform::vgaColours[pc].Packed()));
+        EXPECT_EQ(nearest.colour[pc], platform::VgaInPalette256()[pc]);
+    }
+    // Black is the one VGA colour a direct-colour description would send as a palette entry
+    // (0-7); what goes instead cannot be told from black.
+    EXPECT_GE(exact.colour[0], 8);
+    EXPECT_LT(platform::ColourDifference(platform::RgbOf(static_cast<std::uint32_t>(exact.colour[0])),
+                                         platform::vgaColours[0]),
+              0.5);
 }
 
 TEST(AttributeLook, TheModeFollowsWhatTheTerminalHas) {

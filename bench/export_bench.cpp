@@ -1,0 +1,141 @@
+// `lumora export` measured as a user runs it: the sample issue and a large made-up issue
+// exported by the built program, screens and pages per second, and its peak resident memory.
+// Writes the table to the file named by its second argument.
+//
+// Usage: export_bench LUMORA SAMPLE-ISSUE-DIR RESULT-FILE
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs `lumora export ISSUE --output OUT --force` and measures it; output goes to /dev/null.
+Run ExportOnce(const std::string& lumora, const std::string& issue, const std::string& out) {
+    std::vector<std::string> arguments = {lumora, "export", issue, "--output", out, "--force"};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawn");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "export of %s failed\n", issue.c_str());
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+// A made-up issue of `articles` texts of 500 lines each, with colour codes and a blinking line.
+std::string MakeLargeIssue(const std::string& folder, int articles) {
+    fs::create_directories(folder);
+    std::ofstream catalogue(folder + "/LUMORA.CFG", std::ios::binary);
+    catalogue << "Stort nummer\r\nAnna\r\n[END]\r\n";
+    for (int a = 1; a <= articles; ++a) {
+        const std::string name = "A" + std::to_string(a) + ".TXT";
+        catalogue << "Artikel " << a << "\r\n" << name << "\r\n1\r\n0\r\n";
+        std::ofstream text(folder + "/" + name, std::ios::binary);
+        for (int line = 1; line <= 500; ++line) {
+            text << "^0" << (10 + line % 6) << "Rad " << line << " av artikel " << a
+                 << (line % 50 == 0 ? " ^142BLINKAR^007" : "") << " med lite text efter koden.\r\n";
+        }
+    }
+    std::ofstream(folder + "/LOADING.NOW", std::ios::binary) << "^030Laddar\r\n";
+    return folder;
+}
+
+std::size_t Count(const std::string& folder, const std::string& ending) {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().string().ends_with(ending);
+    return n;
+}
+
+struct Row {
+    std::string name;
+    std::size_t screens, pictures, pages;
+    double medianSeconds;
+    long peakKiB;
+};
+
+Row Measure(const std::string& name, const std::string& lumora, const std::string& issue, const std::string& out, int rounds) {
+    std::vector<Run> runs;
+    for (int i = 0; i < rounds; ++i) runs.push_back(ExportOnce(lumora, issue, out));
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    long peak = 0;
+    for (const Run& run : runs) peak = std::max(peak, run.peakKiB);
+    const std::size_t pictures = Count(out, ".png");
+    const std::size_t pages = Count(out, ".html");
+    // Every screen has its two sizes; a blinking one two more.
+    const std::size_t screens = Count(out, "@2x.png") - Count(out, "-off@2x.png");
+    return {name, screens, pictures, pages, runs[runs.size() / 2].seconds, peak};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: export_bench LUMORA SAMPLE-ISSUE-DIR RESULT-FILE\n");
+        return 2;
+    }
+    const std::string lumora = argv[1], sample = argv[2], result = argv[3];
+    char pattern[] = "/tmp/lumora-export-bench-XXXXXX";
+    const std::string scratch = mkdtemp(pattern);
+    const std::string large = MakeLargeIssue(scratch + "/large", 40);
+    const std::vector<Row> rows = {
+        Measure("sample issue (examples/demo-issue)", lumora, sample, scratch + "/sample-site", 11),
+        Measure("40 articles of 500 lines", lumora, large, scratch + "/large-site", 3),
+    };
+    fs::remove_all(scratch);
+
+    utsname machine{};
+    uname(&machine);
+    std::ofstream out(result);
+    out << "# lumora export\n\n"
+        << "The built `lumora export ISSUE --output DIR --force` run as a child program; the median wall time of "
+           "its runs (11 for the sample issue, 3 for the large one), and the largest peak resident memory of "
+           "any run (getrusage of the child). A screen is one picture at 1x and at 2x (and the same again for "
+           "the blink's off phase where cells blink); pages are the HTML files.\n\n"
+        << "Machine: " << machine.sysname << " " << machine.release << " " << machine.machine << "\n\n"
+        << "| issue | screens | PNG files | HTML pages | median time (s) | screens per second | pages per second | peak memory (KiB) |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
+    for (const Row& row : rows) {
+        char line[512];
+        std::snprintf(line, sizeof line, "| %s | %zu | %zu | %zu | %.3f | %.0f | %.0f | %ld |\n", row.name.c_str(),
+                      row.screens, row.pictures, row.pages, row.medianSeconds, static_cast<double>(row.screens) / row.medianSeconds,
+                      static_cast<double>(row.pages) / row.medianSeconds, row.peakKiB);
+        out << line;
+        std::fputs(line, stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+// Byte checks of text files.
+#include "check/byte_checks.h"
+
+#include <cstdint>
+
+namespace check {
+
+namespace {
+
+constexpr char ctrlZ = 26;
+
+// The length of the UTF-8 sequence that starts at `i`, or 0 when none does.
+std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    std::size_t length = 0;
+    std::uint32_t minimum = 0;
+    std::uint32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; minimum = 0x80; cp = lead & 0x1Fu; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; minimum = 0x800; cp = lead & 0x0Fu; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; minimum = 0x10000; cp = lead & 0x07u; }
+    else return 0;
+    if (i + length > bytes.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto c = static_cast<std::uint8_t>(bytes[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
+    bool found = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceAt(bytes, i);
+        if (length == 0) return false;
+        if (!found) first = i;
+        found = true;
+        i += length;
+    }
+    return found;
+}
+
+void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
+    const std::string* all = report.Bytes(file);
+    if (all == nullptr) return;
+    // The reader reads up to the first Ctrl-Z; a run of Ctrl-Z at the very end is the old
+    // end-of-file padding and harmless.
+    const std::size_t end = std::min(all->find(ctrlZ), all->size());
+    if (all->find_first_not_of(ctrlZ, end) != std::string::npos) {
+        report.At(file, end, 1, Code::EarlyCtrlZ, "a Ctrl-Z ends the file here for the reader: nothing after it is read");
+    }
+    const std::string bytes = all->substr(0, end);
+    bool nulOnLine = false;
+    bool lineFeedSeen = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') nulOnLine = false;
+        if (c == '\0' && !nulOnLine) {
+            nulOnLine = true;
+            report.At(file, i, 1, Code::NulByte, "a NUL byte: it shows as a blank");
+        }
+        if (c == '\n' && (i == 0 || bytes[i - 1] != '\r') && lineEndsMatter && !lineFeedSeen) {
+            lineFeedSeen = true;
+            report.At(file, i, 1, Code::LfLineEnds,
+                      "a line feed without a carriage return is no line end for the reader: the lines around it are "
+                      "read as one (lumora check --fix makes them CR LF)");
+        }
+    }
+    std::size_t first = 0;
+    if (IsModernUtf8(bytes, first)) {
+        report.At(file, first, 1, Code::Utf8Text,
+                  "the text is UTF-8: the reader shows code page 437, so these letters come out wrong (lumora check "
+                  "--fix converts it)");
+    }
+}
+
+}  // namespace check

@@ -1,0 +1,35 @@
+// The whole check: the reader's readers, then the bytes and names of what they read.
+#include "check/check.h"
+
+#include "catalogue/catalogue_readers.h"
+#include "check/byte_checks.h"
+#include "check/name_checks.h"
+#include "check/reader_pass.h"
+#include "check/report.h"
+#include "platform/dos_names.h"
+#include "screen/colour_scheme.h"
+
+namespace check {
+
+CheckResult CheckIssue(IssueFolder& folder) {
+    Report report(folder.Files());
+    const ReaderPass pass = RunReaderPass(folder.Files(), report);
+    CheckBytes(report, std::string(catalogue::catalogueFileName), true);
+    CheckBytes(report, std::string(catalogue::loadingScreenFileName), true);
+    CheckBytes(report, std::string(screen::colourFileName), false);
+    for (const OpenedEntry& entry : pass.entries) {
+        const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
+        const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
+        if (text || batch) CheckBytes(report, entry.fileName, true);
+    }
+    CheckNames(report, pass, folder);
+
+    CheckResult result;
+    result.findings = report.Sorted();
+    result.errors = report.Count(Level::Error);
+    result.warnings = report.Count(Level::Warning);
+    result.notes = report.Count(Level::Note);
+    return result;
+}
+
+}  // namespace check

@@ -1,0 +1,23 @@
+// The two forms of the report: GNU compiler lines and a JSON array.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.h"
+
+namespace check {
+
+// A file name as it may be shown on a terminal: printable ASCII and valid UTF-8 as they are,
+// every other byte (control characters included) as \xNN, so that a stranger's name cannot
+// drive the terminal.
+std::string Printable(std::string_view name);
+
+// "FILE:LINE:COLUMN: LEVEL: MESSAGE [CODE]" per finding, each name after `folder` (empty for
+// the current folder, otherwise ending in '/').
+std::string GnuLines(const std::vector<Finding>& findings, std::string_view folder);
+// [{"file":…,"line":…,"column":…,"endColumn":…,"level":…,"code":…,"message":…}, …]
+std::string JsonArray(const std::vector<Finding>& findings, std::string_view folder);
+
+}  // namespace check

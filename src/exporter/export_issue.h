@@ -1,0 +1,34 @@
+// An issue exported as pictures and as a site: the reader's screens taken headless, each one
+// drawn as PNG at single and double size, and the pages that show them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/services.h"
+
+namespace exporter {
+
+struct ExportOptions {
+    // The time of day the panel's clock shows: every export of an issue is then the same.
+    platform::TimeOfDay clock{12, 0, 0, 0};
+    // Write into an output folder that already holds files.
+    bool force = false;
+    // Called after each screen's pictures are written: screens done, screens in all.
+    std::function<void(std::size_t, std::size_t)> progress{};
+};
+
+struct ExportSummary {
+    std::size_t screens = 0;
+    std::size_t pictures = 0;  // PNG files
+    std::size_t pages = 0;     // HTML files
+};
+
+// Exports the issue in `issueFiles` into the folder `outputPath`. Nothing is written when the
+// issue cannot be read. Throws UnreadableIssue, platform::ReaderEnd (a run-time error), or std::runtime_error for
+// the output folder.
+ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath, const ExportOptions& options);
+
+}  // namespace exporter

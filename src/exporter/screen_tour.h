@@ -1,0 +1,45 @@
+// The reader driven through a whole issue with keys of the exporter's own, and every screen it
+// shows on the way: its main screen, the help, the loading screen, each page of each text and
+// each picture's and program's main screen.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/cell_screen.h"
+#include "platform/file_system.h"
+#include "platform/services.h"
+
+namespace exporter {
+
+struct EntryScreens {
+    std::int16_t number = 0;  // 1-based, as the catalogue numbers its entries
+    std::int16_t kind = 0;    // an ArticleKind value
+    std::string title;        // code page 437
+    std::string author;       // code page 437; empty when the entry names no author
+    // A text: its pages from the first, one per PageDown, to the one showing its last line. A
+    // picture or program: the main screen after its run, the panel showing the entry.
+    std::vector<platform::CellScreen> screens;
+};
+
+struct IssueScreens {
+    std::string title;  // code page 437
+    platform::CellScreen mainScreen;  // as the reader stands when the first key is read
+    platform::CellScreen helpScreen;
+    platform::CellScreen loadingScreen;
+    std::vector<EntryScreens> entries;  // entry n at index n - 1
+};
+
+// The reader ended on one of its fatal error screens; what() is that screen's text in UTF-8.
+struct UnreadableIssue : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Runs the reader over the issue in `files`, never writing there and never starting its
+// programs, with the clock standing at `clock`. Throws UnreadableIssue, or platform::ReaderEnd
+// (a run-time error) where the reader stops on a file it cannot read.
+IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock);
+
+}  // namespace exporter

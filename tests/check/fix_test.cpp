@@ -1,0 +1,74 @@
+// lumora check --fix: line ends and UTF-8 repaired, programs and links never touched.
+#include "check/fix.h"
+
+#include <gtest/gtest.h>
+
+#include "check/memory_issue.h"
+#include "support/fakes.h"
+
+namespace {
+
+using check_testing::MemoryIssue;
+using testing_support::CrLfLines;
+
+void MakeModernIssue(MemoryIssue& issue) {
+    issue.files.files["LUMORA.CFG"] = "Nummer 1\n[END]\nF\xC3\xB6rsta\nA.TXT\n0\n0\nBild\nP.PRG\n0\n2\n";
+    issue.files.files["LOADING.NOW"] = "Laddar\r\n";
+    issue.files.files["A.TXT"] = "Gr\xC3\xB6n \xE2\x95\x90\xE2\x95\x90\nrad 2\n";
+    issue.files.files["P.PRG"] = "\n\n";
+    issue.executables.insert("P.PRG");
+}
+
+TEST(Fix, MakesLineEndsCrLfAndTextCodePage437) {
+    MemoryIssue issue;
+    MakeModernIssue(issue);
+    const auto fixed = check::FixIssue(issue, false);
+    ASSERT_EQ(fixed.size(), 2u);
+    EXPECT_EQ(fixed[0].name, "LUMORA.CFG");
+    EXPECT_EQ(fixed[1].name, "A.TXT");
+    EXPECT_TRUE(fixed[0].written && fixed[1].written);
+    EXPECT_EQ(issue.files.files["LUMORA.CFG"], CrLfLines({"Nummer 1", "[END]", "F\x94rsta", "A.TXT", "0", "0", "Bild", "P.PRG", "0", "2"}));
+    EXPECT_EQ(issue.files.files["A.TXT"], CrLfLines({"Gr\x94n \xCD\xCD", "rad 2"}));
+    EXPECT_EQ(issue.files.files["P.PRG"], "\n\n");  // a program is never touched
+    EXPECT_EQ(issue.files.files["LOADING.NOW"], "Laddar\r\n");
+    // Nothing is left beside the files.
+    EXPECT_EQ(issue.files.files.size(), 4u);
+    EXPECT_TRUE(check::FixIssue(issue, false).empty());
+}
+
+TEST(Fix, DryRunChangesNothing) {
+    MemoryIssue issue;
+    MakeModernIssue(issue);
+    const auto before = issue.files.files;
+    const auto fixed = check::FixIssue(issue, true);
+    EXPECT_EQ(fixed.size(), 2u);
+    EXPECT_FALSE(fixed[0].written);
+    EXPECT_EQ(issue.files.files, before);
+}
+
+TEST(Fix, LeavesWhatItCannotConvertSafely) {
+    MemoryIssue issue;
+    MakeModernIssue(issue);
+    // A character with no code page 437 form: the text stays UTF-8, its line ends are repaired.
+    issue.files.files["A.TXT"] = "\xE2\x82\xAC 5\nrad\n";
+    // A file name with a letter above 127: converting the catalogue would lose the file.
+    issue.files.files["LUMORA.CFG"] = CrLfLines({"Nummer 1", "[END]", "F\xC3\xB6rsta", "\xC3\x96.TXT", "0", "0"});
+    issue.files.files["\xC3\x96.TXT"] = "\xC3\xA4\r\n";
+    const auto fixed = check::FixIssue(issue, false);
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_EQ(fixed[0].name, "\xC3\x96.TXT");
+    EXPECT_EQ(issue.files.files["\xC3\x96.TXT"], "\x84\r\n");
+    EXPECT_EQ(issue.files.files["LUMORA.CFG"], CrLfLines({"Nummer 1", "[END]", "F\xC3\xB6rsta", "\xC3\x96.TXT", "0", "0"}));
+}
+
+TEST(Fix, AFailedWriteLeavesTheOldFile) {
+    MemoryIssue issue;
+    MakeModernIssue(issue);
+    issue.files.failRename = true;
+    const auto fixed = check::FixIssue(issue, false);
+    ASSERT_FALSE(fixed.empty());
+    EXPECT_TRUE(fixed[0].failed);
+    EXPECT_EQ(issue.files.files["LUMORA.CFG"].find('\r'), std::string::npos);
+}
+
+}  // namespace
