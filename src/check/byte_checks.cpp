@@ -9,16 +9,27 @@ namespace {
 
 constexpr char ctrlZ = 26;
 
-// The length of the UTF-8 sequence that starts at `i`, or 0 when none does.
-std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
+}  // namespace
+
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint) {
     const auto lead = static_cast<std::uint8_t>(bytes[i]);
     std::size_t length = 0;
     std::uint32_t minimum = 0;
     std::uint32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; minimum = 0x80; cp = lead & 0x1Fu; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; minimum = 0x800; cp = lead & 0x0Fu; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; minimum = 0x10000; cp = lead & 0x07u; }
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        minimum = 0x80;
+        cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        minimum = 0x800;
+        cp = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        minimum = 0x10000;
+        cp = lead & 0x07u;
+    } else
+        return 0;
     if (i + length > bytes.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         const auto c = static_cast<std::uint8_t>(bytes[i + k]);
@@ -26,10 +37,9 @@ std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
         cp = (cp << 6) | (c & 0x3Fu);
     }
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    codePoint = cp;
     return length;
 }
-
-}  // namespace
 
 bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
     bool found = false;
@@ -38,7 +48,8 @@ bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
             ++i;
             continue;
         }
-        const std::size_t length = Utf8SequenceAt(bytes, i);
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceAt(bytes, i, codePoint);
         if (length == 0) return false;
         if (!found) first = i;
         found = true;
@@ -54,7 +65,8 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     // end-of-file padding and harmless.
     const std::size_t end = std::min(all->find(ctrlZ), all->size());
     if (all->find_first_not_of(ctrlZ, end) != std::string::npos) {
-        report.At(file, end, 1, Code::EarlyCtrlZ, "a Ctrl-Z ends the file here for the reader: nothing after it is read");
+        report.At(file, end, 1, Code::EarlyCtrlZ,
+                  "a Ctrl-Z ends the file here for the reader: nothing after it is read");
     }
     const std::string bytes = all->substr(0, end);
     bool nulOnLine = false;
@@ -77,7 +89,7 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     if (IsModernUtf8(bytes, first)) {
         report.At(file, first, 1, Code::Utf8Text,
                   "the text is UTF-8: the reader shows code page 437, so these letters come out wrong (lumora check "
-                  "--fix converts it)");
+                  "--fix converts it when every character has a code page 437 form)");
     }
 }
 
