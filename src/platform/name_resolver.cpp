@@ -42,7 +42,8 @@ std::optional<std::string> Cp437OfUtf8(std::string_view name) {
             if ((next & 0xC0) != 0x80) return std::nullopt;
             codePoint = codePoint << 6 | (next & 0x3Fu);
         }
-        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return std::nullopt;
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return std::nullopt;
         const std::optional<std::uint8_t> byte = UnicodeToCp437(codePoint);
         if (!byte) return std::nullopt;
         out += static_cast<char>(*byte);
@@ -97,7 +98,8 @@ std::string ChooseEntry(FolderLookup& lookup, const std::string& folder, std::st
     }
     std::vector<std::string> candidates;
     for (std::string& entry : names) {
-        if (entry != part && SameLettersWithoutCase(part, entry) && acceptable(entry)) candidates.push_back(std::move(entry));
+        if (entry != part && SameLettersWithoutCase(part, entry) && acceptable(entry))
+            candidates.push_back(std::move(entry));
     }
     if (candidates.empty()) return {};
     match = std::max(match, NameMatch::otherCase);
