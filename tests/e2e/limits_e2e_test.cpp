@@ -64,6 +64,9 @@ Outcome StartUnder(const std::string& prepare, std::string& why) {
 }
 
 TEST(Limits, TooFewFileDescriptorsAreReportedAsWhatTheyAre) {
+    // The sanitizers' own checks open descriptors (a pipe to test whether memory is readable):
+    // out of descriptors they report a valid object as a bad one and stop the reader mid-run.
+    if (sanitized) GTEST_SKIP() << "the sanitizers need descriptors of their own for their checks";
     bool refused = false;
     bool stopped = false;
     for (int descriptors = 3; descriptors <= 10; ++descriptors) {
