@@ -3,9 +3,10 @@
 # As root it runs apt-get; otherwise it names the packages to install and stops.
 set -euo pipefail
 
-# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs.
+# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs, and its
+# SDL draws them on a terminal through libcaca0.
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang libclang-rt-dev less dosbox
+          libvterm-dev clang libclang-rt-dev less dosbox libcaca0
           # The terminal descriptions beyond the basic set: direct colour (xterm-direct, ...) and
           # the sixteen-colour types the reader switches to, with the emulators' own names.
           ncurses-term
