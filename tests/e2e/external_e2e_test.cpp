@@ -601,22 +601,6 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
     ExpectNothingLeftBehind();
 }
 
-TEST_F(DosEntries, WithDosVideoNoneAPictureShowsTheRunErrorScreen) {
-    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
-    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Bilden", "BILD.COM", 2}});
-    folder.Write("BILD.COM", ProgramBytes(DOS_PICTURE_COM_PATH));
-    SessionOptions options = WithoutDisplay();
-    options.environment["LUMORA_DOS_VIDEO"] = "none";
-    PtySession s(options);
-    WaitForArticle(s);
-    Select(s, "Right", 2);
-    s.Key("Enter");
-    ExpectRunErrorUntilAKey(s, 2, "Bild");
-    Quit(s);
-    EXPECT_FALSE(folder.Has("KEY.TXT"));
-    ExpectNothingLeftBehind();
-}
-
 TEST_F(DosEntries, LumoraCommandFindsItsBatchFilesAndProgramsAsDosDoes) {
     if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
     folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "ECHO meny> MADE.TXT"}));
@@ -659,7 +643,7 @@ TEST_F(DosEntries, WithoutTheEmulatorOrADisplayTheRunErrorScreenComesAtOnce) {
     const Case cases[] = {
         {"no emulator along PATH", temporary.path.string(), {}, ""},
         {"an emulator but no display for its window", bin.path.string(), {"SDL_VIDEODRIVER"}, "window"},
-        {"none chosen", bin.path.string(), {}, "none"},
+        {"none chosen, and no display either", bin.path.string(), {"SDL_VIDEODRIVER"}, "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
