@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a given number of seconds, starting from the corpus kept in
 # tests/fuzz/corpus. New inputs go to BUILD/corpus/NAME, crashes to BUILD/artifacts/.
-# Usage: scripts/fuzz.sh BUILD-DIR SECONDS
+# Usage: scripts/fuzz.sh BUILD-DIR SECONDS  (FUZZ_TARGETS="archive" runs only the targets named)
 set -euo pipefail
 build="$1"
 seconds="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$build/artifacts"
 status=0
-for name in catalogue article colours; do
+for name in ${FUZZ_TARGETS:-catalogue article colours check archive}; do
   work="$build/corpus/$name"
   mkdir -p "$work"
   echo "== ${name}_fuzz for ${seconds}s"

@@ -9,8 +9,9 @@ namespace {
 
 constexpr char ctrlZ = 26;
 
-// The length of the UTF-8 sequence that starts at `i`, or 0 when none does.
-std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
+}  // namespace
+
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint) {
     const auto lead = static_cast<std::uint8_t>(bytes[i]);
     std::size_t length = 0;
     std::uint32_t minimum = 0;
@@ -26,10 +27,9 @@ std::size_t Utf8SequenceAt(const std::string& bytes, std::size_t i) {
         cp = (cp << 6) | (c & 0x3Fu);
     }
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    codePoint = cp;
     return length;
 }
-
-}  // namespace
 
 bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
     bool found = false;
@@ -38,7 +38,8 @@ bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
             ++i;
             continue;
         }
-        const std::size_t length = Utf8SequenceAt(bytes, i);
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceAt(bytes, i, codePoint);
         if (length == 0) return false;
         if (!found) first = i;
         found = true;
@@ -77,7 +78,7 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     if (IsModernUtf8(bytes, first)) {
         report.At(file, first, 1, Code::Utf8Text,
                   "the text is UTF-8: the reader shows code page 437, so these letters come out wrong (lumora check "
-                  "--fix converts it)");
+                  "--fix converts it when every character has a code page 437 form)");
     }
 }
 

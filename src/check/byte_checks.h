@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "check/report.h"
 
@@ -12,6 +13,10 @@ namespace check {
 // alone are reported when `lineEndsMatter` (every text but the colour file, whose numbers
 // pass over any line end).
 void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter);
+
+// The length of the valid UTF-8 sequence of two to four bytes that starts at `i` of `bytes`,
+// with its code point in `codePoint`; 0 when none starts there.
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint);
 
 // Whether `bytes` are valid UTF-8 and hold at least one character above 127; `first` is then the
 // offset of the first such character.

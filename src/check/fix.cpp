@@ -15,7 +15,7 @@ namespace check {
 
 namespace {
 
-// Decodes the UTF-8 sequence at `i`, advancing it; false when there is none.
+// Decodes the UTF-8 character at `i`, advancing it; false when there is none.
 bool NextCodePoint(const std::string& bytes, std::size_t& i, char32_t& cp) {
     const auto lead = static_cast<std::uint8_t>(bytes[i]);
     if (lead < 0x80) {
@@ -23,16 +23,9 @@ bool NextCodePoint(const std::string& bytes, std::size_t& i, char32_t& cp) {
         ++i;
         return true;
     }
-    std::size_t first = 0;
-    for (std::size_t length = 2; length <= 4 && i + length <= bytes.size(); ++length) {
-        const std::string piece = bytes.substr(i, length);
-        if (!IsModernUtf8(piece, first)) continue;
-        cp = lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<std::uint8_t>(piece[k]) & 0x3Fu);
-        i += length;
-        return true;
-    }
-    return false;
+    const std::size_t length = Utf8SequenceAt(bytes, i, cp);
+    i += length;
+    return length != 0;
 }
 
 bool HasHighBytes(const std::string& text) {

@@ -176,6 +176,8 @@ void CheckNames(Report& report, const ReaderPass& pass, IssueFolder& issue) {
     for (const OpenedEntry& entry : pass.entries) {
         if (entry.kind == core::Picture || entry.kind == core::External) CheckProgram(report, issue, folder, entry, used);
     }
+    // Without a catalogue read past its header no entry is known, so no file is unnamed.
+    if (!pass.catalogueLoaded && pass.checkedNames.empty()) return;
     for (const FolderFile& f : folder) {
         if (used.count(f.name) == 0) report.OnFile(f.name, Code::UnnamedFile, "no entry names this file");
     }

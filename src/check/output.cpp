@@ -19,18 +19,9 @@ std::string Hex(std::uint8_t byte) {
 // The length of the valid UTF-8 sequence at `i` for a character that shows (not a C1
 // control), or 0.
 std::size_t ShownSequenceAt(std::string_view text, std::size_t i) {
-    std::size_t first = 0;
-    for (std::size_t length = 2; length <= 4 && i + length <= text.size(); ++length) {
-        const std::string piece(text.substr(i, length));
-        if (IsModernUtf8(piece, first) && first == 0) {
-            // C2 80 to C2 9F encode the C1 controls.
-            if (length == 2 && static_cast<std::uint8_t>(piece[0]) == 0xC2 && static_cast<std::uint8_t>(piece[1]) < 0xA0) {
-                return 0;
-            }
-            return length;
-        }
-    }
-    return 0;
+    char32_t codePoint = 0;
+    const std::size_t length = Utf8SequenceAt(text, i, codePoint);
+    return codePoint >= 0x80 && codePoint < 0xA0 ? 0 : length;
 }
 
 std::string JsonString(std::string_view text) {

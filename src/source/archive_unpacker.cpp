@@ -1,5 +1,6 @@
-// Unpacking with libarchive. Names come out as UTF-8: ZIP, LHA and CAB names are read as code
-// page 437 unless the archive marks them UTF-8, the other formats say their own encoding.
+// Unpacking with libarchive. Names come out as UTF-8: a name the archive marks as UTF-8, or
+// stores in UTF-16 (7z, Joliet), is converted by libarchive; a name stored as bare bytes (DOS
+// ZIPs, LHA, CAB, tar) is kept when it is well-formed UTF-8 and read as code page 437 otherwise.
 #include "source/archive_unpacker.h"
 
 #include <archive.h>
@@ -20,8 +21,9 @@ constexpr std::size_t readBlock = 64 * 1024;
 // The errno libarchive gives for a file in no format it reads.
 constexpr int fileFormatError = EILSEQ;
 
-// libarchive converts names to the encoding of the current locale: UTF-8 for as long as the
-// object lives, in this thread only, whatever the process's locale.
+// libarchive converts the names whose encoding an archive states to the encoding of the current
+// locale, and leaves bare bytes as they are: the locale is UTF-8 for as long as the object
+// lives, in this thread only, whatever the process's locale.
 class Utf8Locale {
 public:
     Utf8Locale() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
@@ -59,7 +61,6 @@ ArchivePointer NewReader() {
     archive_read_support_filter_bzip2(a.get());
     archive_read_support_filter_xz(a.get());
     archive_read_support_filter_compress(a.get());
-    archive_read_set_options(a.get(), "zip:hdrcharset=CP437,lha:hdrcharset=CP437,cab:hdrcharset=CP437");
     return a;
 }
 
@@ -93,7 +94,7 @@ public:
             if (r == ARCHIVE_EOF) return UnpackOutcome::unpacked;
             if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return Refuse(Damaged(a_));
             // A name that cannot be read as the archive says is damaged, not guessed at.
-            if (r == ARCHIVE_WARN && archive_entry_pathname_utf8(entry) == nullptr) return Refuse(Damaged(a_));
+            if (r == ARCHIVE_WARN && archive_entry_pathname(entry) == nullptr) return Refuse(Damaged(a_));
             const UnpackOutcome outcome = Member(entry);
             if (outcome != UnpackOutcome::unpacked) return outcome;
         }
@@ -106,8 +107,8 @@ private:
     }
 
     UnpackOutcome Member(archive_entry* entry) {
-        const char* utf8 = archive_entry_pathname_utf8(entry);
-        const std::string name = utf8 != nullptr ? utf8 : "";
+        const char* stored = archive_entry_pathname(entry);
+        const std::string name = NameAsUtf8(stored != nullptr ? stored : "");
         std::vector<std::string> parts;
         std::string problem;
         if (!SplitMemberName(name, parts, problem)) return Refuse(problem);
@@ -154,7 +155,7 @@ private:
                 if (problem = watch_->Tick(BytesRead(a_)); !problem.empty()) return Refuse(problem);
             }
         }
-        budget_.EndMember();
+        if (problem = budget_.EndMember(name, unpacked, BytesRead(a_) - start); !problem.empty()) return Refuse(problem);
         if (problem = sink_.EndFile(); !problem.empty()) return Refuse(problem);
         return UnpackOutcome::unpacked;
     }

@@ -110,7 +110,7 @@ std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& p
 
 std::unique_ptr<IssueSource> OpenFile(const std::string& path, int fd, std::uint64_t size, const OpenOptions& options,
                                       std::string& error) {
-    UnpackWatch watch(options.progress, path, size);
+    UnpackWatch watch(options.progress, options.progressAfter, path, size);
     std::string reason;
     PrivateFolder folder(reason);
     std::optional<IssueKind> kind;

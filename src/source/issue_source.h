@@ -2,6 +2,7 @@
 // unpacked into a private folder that lives exactly as long as the object that owns it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,9 @@ struct Limits {
 struct OpenOptions {
     Limits limits{};
     // Called with a one-line report (no line end) while an unpack that has taken longer than
-    // half a second goes on, and once with an empty text when it is over. Null: no reports.
+    // `progressAfter` goes on, and once with an empty text when it is over. Null: no reports.
     std::function<void(std::string_view)> progress{};
+    std::chrono::milliseconds progressAfter{500};
 };
 
 // The folder an issue is read from. For an archive or image the object owns a private folder

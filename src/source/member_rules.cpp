@@ -17,7 +17,10 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+std::string Amount(std::uint64_t bytes) {
+    const std::uint64_t megabyte = std::uint64_t{1} << 20;
+    return bytes % megabyte == 0 ? std::to_string(bytes / megabyte) + " MB" : std::to_string(bytes) + " bytes";
+}
 
 }  // namespace
 
@@ -92,10 +95,23 @@ std::string UnpackBudget::AddMember() {
 std::string UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
     memberBytes_ = unpacked;
     if (finishedBytes_ + memberBytes_ > limits_.unpackedBytes) {
-        return "more than " + Megabytes(limits_.unpackedBytes) + " unpacked in all";
+        return "more than " + Amount(limits_.unpackedBytes) + " unpacked in all";
     }
+    return Expanded(name, unpacked, packed + packedSlack);
+}
+
+std::string UnpackBudget::EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
+    std::string problem = Grow(name, unpacked, packed);
+    if (problem.empty()) problem = Expanded(name, unpacked, packed);
+    finishedBytes_ += memberBytes_;
+    memberBytes_ = 0;
+    return problem;
+}
+
+std::string UnpackBudget::Expanded(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) const {
     const std::uint64_t base = packed > 0 ? packed : 1;
-    if (unpacked / base >= limits_.expansion && unpacked > limits_.expansion * base) {
+    // Divided, not multiplied: no product of two large sizes can overflow.
+    if (unpacked / base > limits_.expansion || (unpacked / base == limits_.expansion && unpacked % base != 0)) {
         return "member '" + Quoted(name) + "' unpacks to more than " + std::to_string(limits_.expansion) +
                " times its packed size (a bomb)";
     }

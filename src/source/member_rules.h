@@ -33,15 +33,21 @@ public:
 
     // One more member (a file or a folder).
     std::string AddMember();
-    // `unpacked` bytes of the member `name` in hand so far, from `packed` bytes of the archive
-    // (what the member took in it; at least 1 is assumed). Called as the member grows and at its end.
+    // `unpacked` bytes of the member `name` in hand so far, from about `packed` bytes of the
+    // archive. An unpacker reads ahead of what it has used, so while the member grows its packed
+    // size is given the slack of one read (`packedSlack`); EndMember judges it exactly.
     std::string Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed);
-    // The member in hand is complete: its bytes count towards the total.
-    void EndMember() { finishedBytes_ += memberBytes_, memberBytes_ = 0; }
+    // The member in hand is complete, with these sizes (a packed size of 0 counts as 1 byte):
+    // its bytes count towards the total.
+    std::string EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed);
+
+    static constexpr std::uint64_t packedSlack = 64 * 1024;
 
     std::uint64_t UnpackedBytes() const { return finishedBytes_ + memberBytes_; }
 
 private:
+    std::string Expanded(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) const;
+
     Limits limits_;
     std::size_t members_ = 0;
     std::uint64_t finishedBytes_ = 0;

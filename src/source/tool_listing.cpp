@@ -111,9 +111,8 @@ bool CheckListing(const std::vector<ListedMember>& members, const Limits& limits
         const std::string shown = "member '" + Quoted(name) + "'";
         if (member.encrypted) reason = shown + " is password-protected";
         if (member.link) reason = shown + " is a link or a special file";
-        if (reason.empty() && !member.folder) reason = budget.Grow(name, member.size, member.packedSize);
+        if (reason.empty() && !member.folder) reason = budget.EndMember(name, member.size, member.packedSize);
         if (!reason.empty()) return false;
-        budget.EndMember();
     }
     return true;
 }

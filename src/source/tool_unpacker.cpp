@@ -139,6 +139,10 @@ std::string RunFailure(const ToolRun& run, ToolFormat format, const Limits& limi
         return "more than " + std::to_string(limits.unpackedBytes >> 20) + " MB unpacked in all";
     }
     if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return {};
+    // PKZIP 1.x's Reduce, for one, has no unpacker in Debian.
+    if (run.output.find("Unsupported Method") != std::string::npos) {
+        return "a member is packed in a way 7zz cannot unpack (" + ToolComplaint(run.output) + ")";
+    }
     return std::string(format == ToolFormat::diskImage ? "damaged disk image" : "damaged archive") + " (" +
            ToolComplaint(run.output) + ")";
 }

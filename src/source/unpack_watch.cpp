@@ -9,7 +9,6 @@ namespace source {
 namespace {
 
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr auto reportAfter = std::chrono::milliseconds(500);
 constexpr auto reportEvery = std::chrono::milliseconds(100);
 
 // What the handler noted: a signal handler can only reach state of the whole process.
@@ -22,8 +21,13 @@ extern "C" void NoteEndingSignal(int signal) {
 
 }  // namespace
 
-UnpackWatch::UnpackWatch(std::function<void(std::string_view)> progress, std::string what, std::uint64_t totalBytes)
-    : progress_(std::move(progress)), what_(std::move(what)), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {
+UnpackWatch::UnpackWatch(std::function<void(std::string_view)> progress, std::chrono::milliseconds reportAfter,
+                         std::string what, std::uint64_t totalBytes)
+    : progress_(std::move(progress)),
+      reportAfter_(reportAfter),
+      what_(std::move(what)),
+      totalBytes_(totalBytes),
+      start_(std::chrono::steady_clock::now()) {
     notedSignal.store(0);
     struct sigaction note {};
     note.sa_handler = NoteEndingSignal;
@@ -53,7 +57,7 @@ std::string UnpackWatch::Tick(std::uint64_t doneBytes) {
     if (NotedSignal() != 0) return "interrupted";
     if (!progress_) return {};
     const auto now = std::chrono::steady_clock::now();
-    if (now - start_ < reportAfter || (reported_ && now - lastReport_ < reportEvery)) return {};
+    if (now - start_ < reportAfter_ || (reported_ && now - lastReport_ < reportEvery)) return {};
     const std::uint64_t share = totalBytes_ > 0 ? (doneBytes >= totalBytes_ ? 100 : doneBytes * 100 / totalBytes_) : 0;
     progress_("lumora: unpacking " + what_ + ": " + std::to_string(share) + " %");
     reported_ = true;

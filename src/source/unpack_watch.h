@@ -15,15 +15,17 @@ class UnpackWatch {
 public:
     // While the object lives, SIGTERM, SIGHUP and SIGINT are noted instead of ending the
     // process (one that was ignored stays ignored); the destructor puts the old actions back.
-    // `progress` may be null. `what` names the input in the report.
-    UnpackWatch(std::function<void(std::string_view)> progress, std::string what, std::uint64_t totalBytes);
+    // `progress` may be null; it is first called once `reportAfter` has passed. `what` names
+    // the input in the report.
+    UnpackWatch(std::function<void(std::string_view)> progress, std::chrono::milliseconds reportAfter, std::string what,
+                std::uint64_t totalBytes);
     ~UnpackWatch();
     UnpackWatch(const UnpackWatch&) = delete;
     UnpackWatch& operator=(const UnpackWatch&) = delete;
 
     // Called as the unpack goes on, with the bytes of the input read so far (or a share of 100
     // when `totalBytes` was 100). Returns "interrupted" once an ending signal was noted, else
-    // an empty text; after half a second it reports the progress, at most ten times a second.
+    // an empty text; once `reportAfter` has passed it reports the progress, at most ten times a second.
     std::string Tick(std::uint64_t doneBytes);
     // The ending signal noted, or 0.
     int NotedSignal() const;
@@ -37,6 +39,7 @@ private:
     void Restore();
 
     std::function<void(std::string_view)> progress_;
+    std::chrono::milliseconds reportAfter_;
     std::string what_;
     std::uint64_t totalBytes_;
     std::chrono::steady_clock::time_point start_;

@@ -28,9 +28,20 @@ std::string TemporaryBase() {
     return "/tmp";
 }
 
+// `name` in the folder `folder` ("" for the top), as a relative path.
+std::string Child(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty()) path += '/';
+    path.append(name);
+    return path;
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
     std::string name;
-    for (const std::string& part : parts) name += (name.empty() ? "" : "/") + part;
+    for (const std::string& part : parts) {
+        if (!name.empty()) name += '/';
+        name += part;
+    }
     return name;
 }
 
@@ -141,7 +152,7 @@ std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
         std::sort(level.begin(), level.end());
         std::vector<std::string> next;
         for (const std::string& folder : level) {
-            const std::string path = folder.empty() ? root : root + "/" + folder;
+            const std::string path = folder.empty() ? root : Child(root, folder);
             DIR* dir = ::opendir(path.c_str());
             if (dir == nullptr) continue;
             bool holds = false;
@@ -151,7 +162,7 @@ std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
                 struct stat info {};
                 if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
                 if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(catalogueName, name)) holds = true;
-                if (S_ISDIR(info.st_mode)) next.push_back(folder.empty() ? std::string(name) : folder + "/" + std::string(name));
+                if (S_ISDIR(info.st_mode)) next.push_back(Child(folder, name));
             }
             ::closedir(dir);
             if (holds) found.push_back(folder);
@@ -199,8 +210,8 @@ bool CheckFolder(int fd, const std::string& shownPath, UnpackBudget& budget, std
         if (!good) break;
         if (S_ISREG(info.st_mode)) {
             ::fchmodat(::dirfd(dir), name.c_str(), 0600, 0);
-            good = (reason = budget.Grow(shown, static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_size))).empty();
-            budget.EndMember();
+            const auto size = static_cast<std::uint64_t>(info.st_size);
+            good = (reason = budget.EndMember(shown, size, size)).empty();
         } else if (S_ISDIR(info.st_mode)) {
             ::fchmodat(::dirfd(dir), name.c_str(), 0700, 0);
             const int sub = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -63,7 +63,7 @@ std::vector<Case> Cases() {
              MakeGood(i);
              i.files.files.erase("LUMORA.CFG");
          },
-         {"LUMORA.CFG:1:1 error missing-catalogue", "A.TXT:1:1 note unnamed-file", "B.TXT:1:1 note unnamed-file"}},
+         {"LUMORA.CFG:1:1 error missing-catalogue"}},
         {"every missing file, and LOADING.NOW",
          [](MemoryIssue& i) {
              MakeGood(i);
@@ -75,7 +75,7 @@ std::vector<Case> Cases() {
           "LUMORA.CFG:9:1 error missing-file"}},
         {"no [END] line",
          [](MemoryIssue& i) { MakeGood(i, With(GoodCatalogue(), 3, "[end]")); },
-         {"LUMORA.CFG:1:1 error no-end-line", "A.TXT:1:1 note unnamed-file", "B.TXT:1:1 note unnamed-file"}},
+         {"LUMORA.CFG:1:1 error no-end-line"}},
         {"[END] as the last line",
          [](MemoryIssue& i) {
              MakeGood(i, {"Nummer 1", "Anna", "[END]"});
@@ -86,6 +86,16 @@ std::vector<Case> Cases() {
         {"the title is [END] and no later line is",
          [](MemoryIssue& i) { MakeGood(i, {"[END]", "Ett", "A.TXT", "0", "0"}); },
          {"LUMORA.CFG:1:1 error no-end-line", "B.TXT:1:1 note unnamed-file"}},
+        {"the start-up check passes but entry 1 cannot be opened",
+         [](MemoryIssue& i) {
+             // The start-up check takes the title "[END]" as the end of the header; the lookup
+             // looks for it from line 2 on and finds other file names.
+             MakeGood(i, {"[END]", "Anna", "A.TXT", "x", "y", "[END]", "Ett", "B.TXT", "0", "0", "C.TXT", "0", "0"});
+             i.files.files.erase("B.TXT");
+             i.files.files["Ett"] = "";
+             i.files.files["C.TXT"] = "";
+         },
+         {"LUMORA.CFG:8:1 error unopenable-entry", "LUMORA.CFG:12:1 error unopenable-entry"}},
         {"21 authors",
          [](MemoryIssue& i) {
              std::vector<std::string> lines = {"Nummer 1"};

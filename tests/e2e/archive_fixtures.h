@@ -68,7 +68,7 @@ struct ZipMember {
     std::string name;
     std::string data;
     std::uint32_t unixMode = 0;  // 0: made on DOS; otherwise the Unix mode (type bits included)
-    bool shrink = false;         // PKZIP 1.x Shrink (method 1) instead of stored
+    int method = 0;              // 0 stored; PKZIP 1.x's 1 Shrink, 2 Reduce, 6 Implode
 };
 
 // Shrink is LZW over 9-bit codes to begin with; a stream of nothing but literal codes is one
@@ -90,17 +90,76 @@ inline std::string ShrinkLiterals(std::string_view data) {
     return out;
 }
 
+// The bits of a stream, the first in the lowest bit of each byte, as PKZIP writes them.
+class BitWriter {
+public:
+    void Put(std::uint32_t value, int count) {
+        bits_ |= static_cast<std::uint64_t>(value) << count_;
+        count_ += count;
+        while (count_ >= 8) {
+            out_ += static_cast<char>(bits_ & 0xFF);
+            bits_ >>= 8;
+            count_ -= 8;
+        }
+    }
+    std::string Done() {
+        if (count_ > 0) out_ += static_cast<char>(bits_ & 0xFF);
+        return out_;
+    }
+
+private:
+    std::string out_;
+    std::uint64_t bits_ = 0;
+    int count_ = 0;
+};
+
+// Reduce begins with 256 follower sets; all of them empty, every byte follows as 8 bits (the
+// escape byte 0x90 doubled as 0x90 0x00).
+inline std::string ReduceLiterals(std::string_view data) {
+    BitWriter out;
+    for (int set = 0; set < 256; ++set) out.Put(0, 6);
+    for (const char c : data) {
+        out.Put(static_cast<unsigned char>(c), 8);
+        if (static_cast<unsigned char>(c) == 0x90) out.Put(0, 8);
+    }
+    return out.Done();
+}
+
+// Implode with two trees (no literal tree): the length and distance trees, each of 64 codes
+// of 6 bits, then every byte as a literal: a 1 bit and its 8 bits.
+inline std::string ImplodeLiterals(std::string_view data) {
+    BitWriter out;
+    for (int tree = 0; tree < 2; ++tree) {
+        out.Put(3, 8);  // four bytes follow, each 16 codes of 6 bits
+        for (int k = 0; k < 4; ++k) out.Put(0xF5, 8);
+    }
+    for (const char c : data) {
+        out.Put(1, 1);
+        out.Put(static_cast<unsigned char>(c), 8);
+    }
+    return out.Done();
+}
+
+inline std::string Packed(const ZipMember& m) {
+    switch (m.method) {
+    case 1: return ShrinkLiterals(m.data);
+    case 2: return ReduceLiterals(m.data);
+    case 6: return ImplodeLiterals(m.data);
+    default: return m.data;
+    }
+}
+
 inline std::string ZipBytes(const std::vector<ZipMember>& members) {
     std::string local;
     std::string directory;
     for (const ZipMember& m : members) {
-        const std::string packed = m.shrink ? ShrinkLiterals(m.data) : m.data;
+        const std::string packed = Packed(m);
         const std::uint32_t crc = Crc32(m.data);
         const auto offset = static_cast<std::uint32_t>(local.size());
         std::string common;
         PutLe(common, 10, 2);                      // version needed
         PutLe(common, 0, 2);                       // flags
-        PutLe(common, m.shrink ? 1 : 0, 2);        // method
+        PutLe(common, static_cast<std::uint32_t>(m.method), 2);
         PutLe(common, 0x21, 2);                    // time
         PutLe(common, 0x5A21, 2);                  // date
         PutLe(common, crc, 4);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,17 @@ public:
         return options;
     }
 
+    // Makes a fixture with `make`, which needs `tool` (or none); false, with a failure, when the
+    // tool is missing: make test installs every one.
+    bool MakeFixture(const char* tool, const std::function<void(ArchivedIssue&)>& make) {
+        if (tool != nullptr && !e2e::HaveTool(tool)) {
+            ADD_FAILURE() << tool << " is not installed: make test installs it";
+            return false;
+        }
+        make(*this);
+        return true;
+    }
+
     // The private folders the reader has under TMPDIR now.
     std::vector<std::filesystem::path> PrivateFolders() const {
         std::vector<std::filesystem::path> found;
@@ -136,9 +148,9 @@ public:
 // The small issue as files of its own, for tools that are given names.
 const std::vector<std::string> issueFiles = {"LUMORA.CFG", "LOADING.NOW", "ART1.TXT"};
 
-std::vector<e2e::ZipMember> IssueMembers(const IssueFolder& work, bool shrink = false) {
+std::vector<e2e::ZipMember> IssueMembers(const IssueFolder& work, int method = 0) {
     std::vector<e2e::ZipMember> members;
-    for (const std::string& name : issueFiles) members.push_back({name, work.Read("NUMMER1/" + name), 0, shrink});
+    for (const std::string& name : issueFiles) members.push_back({name, work.Read("NUMMER1/" + name), 0, method});
     return members;
 }
 
@@ -157,7 +169,9 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
         {"ZIP holding the issue in a folder of its own", "zip", "folder.zip",
          [](ArchivedIssue& t) { e2e::RunTool({"zip", "-q", "-r", "folder.zip", "NUMMER1"}, t.work.Path()); }},
         {"ZIP of PKZIP 1.x (Shrink)", "7zz", "shrunk.zip",
-         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("shrunk.zip"), e2e::ZipBytes(IssueMembers(t.work, true))); }},
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("shrunk.zip"), e2e::ZipBytes(IssueMembers(t.work, 1))); }},
+        {"ZIP of PKZIP 1.x (Implode)", "7zz", "imploded.zip",
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("imploded.zip"), e2e::ZipBytes(IssueMembers(t.work, 6))); }},
         {"LHA", nullptr, "issue.lzh",
          [](ArchivedIssue& t) {
              std::vector<std::pair<std::string, std::string>> members;
@@ -188,11 +202,7 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     WriteSmallIssue(work, "NUMMER1/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tool != nullptr && !e2e::HaveTool(c.tool)) {
-            ADD_FAILURE() << c.tool << " is not installed: make test installs it";
-            continue;
-        }
-        c.make(*this);
+        if (!MakeFixture(c.tool, c.make)) continue;
         const std::string before = e2e::ReadFile(Archive(c.archive));
         ASSERT_FALSE(before.empty()) << "no fixture " << c.archive;
         PtySession s(ReaderOn(Archive(c.archive)));
@@ -253,6 +263,9 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
              e2e::LoopClusterChain(t.Archive("loop.img"), "LONG.TXT");
          },
          "damaged disk image"},
+        {"a ZIP of PKZIP 1.x's Reduce, which no Debian unpacker reads", "7zz", "reduced.zip",
+         [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("reduced.zip"), e2e::ZipBytes(IssueMembers(t.work, 2))); },
+         "a member is packed in a way 7zz cannot unpack (ERROR: Unsupported Method : LUMORA.CFG)"},
         {"a text file named .ZIP", nullptr, "TEXT.ZIP",
          [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("TEXT.ZIP"), "Det här är ingen ZIP-fil.\r\n"); },
          "not an archive or disk image that lumora can read"},
@@ -262,11 +275,7 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
     WriteSmallIssue(work, "NUMMER1/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tool != nullptr && !e2e::HaveTool(c.tool)) {
-            ADD_FAILURE() << c.tool << " is not installed: make test installs it";
-            continue;
-        }
-        c.make(*this);
+        if (!MakeFixture(c.tool, c.make)) continue;
         e2e::SessionOptions options = ReaderOn(Archive(c.archive));
         options.columns = 200;  // the line whole on one row
         PtySession s(options);
