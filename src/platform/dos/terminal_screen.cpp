@@ -1,5 +1,5 @@
 // Loaded into the DOS emulator (through LD_PRELOAD) when it draws the DOS screen on the
-// terminal as coloured characters, to mend two things between the emulator and the terminal:
+// terminal as coloured characters, to mend three things between the emulator and the terminal:
 //
 // - The emulator writes its own messages to standard output, and the character-drawing library
 //   it uses draws the screen there too, through curses. Before the emulator's own code runs,
