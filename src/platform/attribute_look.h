@@ -46,14 +46,20 @@ struct Look {
     bool blink = false;
     bool underline = false;
     bool reverse = false;
-    bool hidden = false;   // shown as a blank: a monochrome display's invisible attributes
-    short pair = 0;        // the colour pair; 0 is the terminal's default pair
-    int foreground = -1;   // the pair's colours as terminal colour numbers (see Palette); -1
-    int background = -1;   // for the terminal's default
+    bool hidden = false;  // shown as a blank: a monochrome display's invisible attributes
+    short pair = 0;       // the colour pair; 0 is the terminal's default pair
+    int foreground = -1;  // the pair's colours as terminal colour numbers (see Palette); -1
+    int background = -1;  // for the terminal's default
 };
 
 // The look of `attribute` (bits 0-3 foreground, 4-6 background, 7 blink) in `mode`, in the
 // colours of PaletteOf(mode).
 Look LookOf(std::uint8_t attribute, ColourMode mode);
+
+// The attribute a cell holding `character` (code page 437) is sent with, `before` being the one
+// the cell before it was sent with. In direct colour every change of colour costs some twenty
+// bytes, so a blank there, which shows nothing but its background, keeps the foreground and
+// blink of the cell before it when their backgrounds agree. Every other cell is sent as it is.
+std::uint8_t SentAttribute(std::uint8_t character, std::uint8_t attribute, std::uint8_t before, ColourMode mode);
 
 }  // namespace platform

@@ -61,8 +61,7 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
         // Pair 0 stands for light grey on black, the console's own default.
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         break;
-    case ColourMode::monochrome:
-        return;
+    case ColourMode::monochrome: return;
     }
     DeclarePairs(mode_);
 }
@@ -111,11 +110,18 @@ bool CursesOutput::WriteChangedCells(const CellScreen& screen) {
     bool changed = false;
     const auto& bytes = screen.Bytes();
     cchar_t cell;
+    std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
-            const auto offset = static_cast<std::size_t>((row * CellScreen::columns + column) * 2);
+            const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
+            // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
+            const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
+                                    column == screen.ScreenCursorColumn() - 1;
+            const std::uint8_t sent =
+                cursorHere ? bytes[offset + 1] : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
+            sentBefore = sent;
             if (shownValid_ && bytes[offset] == shown_[offset] && bytes[offset + 1] == shown_[offset + 1]) continue;
-            MakeCell(bytes[offset], bytes[offset + 1], mode_, cell);
+            MakeCell(bytes[offset], sent, mode_, cell);
             // The bottom-right cell of an 80 x 25 terminal reports an error because the cursor
             // cannot move past it; the cell is written all the same.
             mvwadd_wch(stdscr, row, column, &cell);

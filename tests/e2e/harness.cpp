@@ -673,6 +673,18 @@ std::string ReadFile(const std::filesystem::path& path) {
 #include <term.h>
 
 namespace e2e {
+
+bool HasTerminalDescription(const std::string& type) {
+    TERMINAL* saved = cur_term;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int error = 0;
+    const bool found = setupterm(type.c_str(), devNull, &error) == OK;
+    if (devNull >= 0) ::close(devNull);
+    TERMINAL* loaded = set_curterm(saved);
+    if (found) del_curterm(loaded);
+    return found;
+}
+
 namespace {
 
 std::map<std::string, std::string, std::less<>> TerminfoKeys(const std::string& term) {

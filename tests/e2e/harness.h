@@ -212,6 +212,9 @@ private:
 // The TerminalModes of a termios.
 TerminalModes ModesOf(const termios& t);
 
+// Whether the terminfo database has a description called `type`.
+bool HasTerminalDescription(const std::string& type);
+
 // A new private directory (an issue to run in, files a program writes), removed with all it
 // holds when the object goes.
 struct TempDirectory {
