@@ -94,8 +94,10 @@ extern "C" unsigned int __caca0_get_event(unsigned int mask, int timeout) {
 
 // Takes the place of the library's bitmap call: the dither it makes for the emulator's frames
 // gets the glyphs and the dithering chosen for it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the library's own name, which this one interposes.
 extern "C" void* __caca0_create_bitmap(unsigned int bits, unsigned int width, unsigned int height, unsigned int pitch,
-                                       unsigned long red, unsigned long green, unsigned long blue, unsigned long alpha) {
+                                       unsigned long red, unsigned long green, unsigned long blue,
+                                       unsigned long alpha) {
     static const auto next = reinterpret_cast<CreateBitmap>(dlsym(RTLD_NEXT, "__caca0_create_bitmap"));
     if (next == nullptr) return nullptr;
     void* dither = next(bits, width, height, pitch, red, green, blue, alpha);
