@@ -475,6 +475,14 @@ void PtySession::Resize(int columns, int rows) {
     if (masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
 }
 
+void PtySession::ReportSize(int columns, int rows) {
+    Pump();
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+}
+
 void PtySession::Type(std::string_view bytes) {
     if (masterFd_ < 0) throw std::logic_error("Type after Hangup");
     const auto deadline = Clock::now() + milliseconds{10000};

@@ -135,6 +135,9 @@ public:
     void Hangup();
     // Changes the terminal's size; the program gets SIGWINCH.
     void Resize(int columns, int rows);
+    // Gives the terminal a size as the program sees it (SIGWINCH and all) while the decoded
+    // screen keeps its own: for sizes no emulator could hold.
+    void ReportSize(int columns, int rows);
 
     // ---- The decoded screen
     int Columns() const { return columns_; }
