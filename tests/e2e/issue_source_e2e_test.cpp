@@ -198,6 +198,19 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
              argv.push_back("::");
              e2e::RunTool(argv, t.Issue());
          }},
+        {"FAT16 hard-disk image with a partition table", "mformat", "disk.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Archive("disk.img"), "");
+             std::filesystem::resize_file(t.Archive("disk.img"), std::uintmax_t{20} << 20);
+             // The partition from 1 MB on: sector 2048.
+             e2e::RunTool({"mformat", "-i", "disk.img@@1M", "-T", "38912", "-h", "16", "-s", "63", "-H", "2048", "::"},
+                          t.work.Path());
+             std::vector<std::string> argv = {"mcopy", "-i", "../disk.img@@1M"};
+             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             argv.push_back("::");
+             e2e::RunTool(argv, t.Issue());
+             e2e::WritePartitionTable(t.Archive("disk.img"), 2048, 0x06);
+         }},
     };
     WriteSmallIssue(work, "NUMMER1/");
     for (const Case& c : cases) {
