@@ -354,6 +354,28 @@ TEST_F(ArchivedIssue, ColoursSavedFromAnArchiveComeBackForThatArchive) {
     }
 }
 
+// Colours that cannot be kept (the state folder cannot be made) are not lost in silence.
+TEST_F(ArchivedIssue, ColoursThatCannotBeKeptAreReported) {
+    WriteSmallIssue(work, "NUMMER1/");
+    e2e::WriteBytes(Archive("issue.zip"), e2e::ZipBytes(IssueMembers(work)));
+    e2e::SessionOptions options = ReaderOn(Archive("issue.zip"));
+    const std::filesystem::path blocked = state.path / "a-file";
+    e2e::WriteBytes(blocked, "");
+    options.environment["XDG_STATE_HOME"] = blocked.string();
+    options.columns = 200;
+    PtySession s(options);
+    WaitForMainScreen(s);
+    s.Key("F2");
+    s.Key("Esc");
+    s.Key("Esc");
+    ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?")) << s.Dump();
+    s.Key("Enter");
+    ExpectExit(s, 0);
+    EXPECT_TRUE(e2e::ScreenShows(s, "lumora: cannot make the folders of " + blocked.string() + "/lumora/colours/"))
+        << s.Dump();
+    ExpectNothingLeft();
+}
+
 // However the reader ends, its private folder goes with it.
 TEST_F(ArchivedIssue, ThePrivateFolderGoesAtEveryEnd) {
     struct Case {
