@@ -1,14 +1,22 @@
 // `lumora export` as a user runs it: its command line, the output folder's rules, an issue that
-// cannot be read, progress, and pages that pass the HTML checker.
+// cannot be read, progress, pages that pass the HTML checker, archives, and a signal midway.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run_command.h"
+
+extern char** environ;
 
 namespace {
 
@@ -132,6 +140,102 @@ TEST(ExportCommand, AnIssueThatCannotBeReadWritesNothing) {
         EXPECT_TRUE(Contains(result.output, c.message)) << result.output;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A zip of every file of `folder`, made with the zip tool; "" when zip is missing.
+std::string ZipOf(const std::string& folder, const std::string& zipPath) {
+    const std::string zip = testing_support::FindOnPath("zip");
+    if (zip.empty()) return "";
+    std::vector<std::string> command = {zip, "-q", "-j", zipPath};
+    for (const std::string& name : Listing(folder)) command.push_back(folder + "/" + name);
+    return RunCommand(command).exitCode == 0 ? zipPath : "";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ExportCommand, AnArchiveExportsAsItsFolderDoesAndLeavesNoUnpackedCopy) {
+    TemporaryFolder temporary;
+    const std::string zip = ZipOf(DEMO_ISSUE_DIR, temporary.Path() + "/glimt.zip");
+    if (zip.empty()) GTEST_SKIP() << "zip is not on PATH (Debian package zip)";
+    const std::string unpackHome = temporary.Path() + "/tmp";
+    fs::create_directory(unpackHome);
+    ASSERT_EQ(RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", temporary.Path() + "/a"}).exitCode, 0);
+    const auto fromZip = RunCommand({"env", "TMPDIR=" + unpackHome, LUMORA_PATH, "export", zip, "--output", temporary.Path() + "/b"});
+    ASSERT_EQ(fromZip.exitCode, 0) << fromZip.output;
+    EXPECT_EQ(Listing(temporary.Path() + "/b"), Listing(temporary.Path() + "/a"));
+    for (const char* name : {"index.html", "entry-002.html", "entry-001-2.png", "entry-001-2-off@2x.png"}) {
+        EXPECT_EQ(ReadFile(temporary.Path() + "/b/" + name), ReadFile(temporary.Path() + "/a/" + name)) << name;
+    }
+    EXPECT_TRUE(Listing(unpackHome).empty());
+}
+
+// An issue of `articles` texts of 500 lines: many screens, so an export of it takes a while.
+std::string MakeLongIssue(const std::string& folder, int articles) {
+    fs::create_directory(folder);
+    std::ofstream catalogue(folder + "/LUMORA.CFG", std::ios::binary);
+    catalogue << "Långt nummer\r\nAnna\r\n[END]\r\n";
+    for (int a = 1; a <= articles; ++a) {
+        const std::string name = "A" + std::to_string(a) + ".TXT";
+        catalogue << "Artikel " << a << "\r\n" << name << "\r\n1\r\n0\r\n";
+        std::ofstream text(folder + "/" + name, std::ios::binary);
+        for (int line = 1; line <= 500; ++line) text << "^0" << 10 + line % 6 << "Rad " << line << "\r\n";
+    }
+    std::ofstream(folder + "/LOADING.NOW", std::ios::binary) << "Laddar\r\n";
+    return folder;
+}
+
+TEST(ExportCommand, ATerminatingSignalStopsTheExportWithoutAnIndexAndRemovesTheUnpackedCopy) {
+    TemporaryFolder temporary;
+    const std::string issue = MakeLongIssue(temporary.Path() + "/issue", 10);  // 283 screens
+    const std::string zip = ZipOf(issue, temporary.Path() + "/long.zip");
+    const std::string unpackHome = temporary.Path() + "/tmp";
+    fs::create_directory(unpackHome);
+    const std::string out = temporary.Path() + "/site";
+
+    std::vector<std::string> arguments = {LUMORA_PATH, "export", zip.empty() ? issue : zip, "--output", out};
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"TMPDIR=" + unpackHome, "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errors[1]);
+
+    // The first progress line says the pictures are being drawn: the signal comes in the middle.
+    std::string said;
+    pollfd waiting{errors[0], POLLIN, 0};
+    while (said.find(" screens\n") == std::string::npos && poll(&waiting, 1, 120000) == 1) {
+        char buffer[256];
+        const ssize_t n = read(errors[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(errors[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << said;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out + "/index.html"));  // what is there is whole, but the site is not
+    EXPECT_TRUE(Listing(unpackHome).empty());
 }
 
 }  // namespace

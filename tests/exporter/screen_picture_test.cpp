@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/vga_palette.h"
 #include "png_pixels.h"
 
 namespace {
@@ -87,10 +88,8 @@ TEST(ScreenPicture, DoubleSizeDoublesEveryPixelWithoutSmoothing) {
     }
 }
 
-TEST(ScreenPicture, TheSixteenColoursAreTheVgaPalette) {
-    constexpr std::uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+TEST(ScreenPicture, TheSixteenColoursAreTheVgaPaletteTheTerminalUsesToo) {
+    EXPECT_EQ(platform::vgaColours[6].Packed(), 0xAA5500u);  // brown, not dark yellow
     CellScreen screen;
     for (int colour = 0; colour < 16; ++colour) {
         Put(screen, 1 + colour, 1, 0xDB, static_cast<std::uint8_t>(colour));  // as foreground
@@ -99,9 +98,10 @@ TEST(ScreenPicture, TheSixteenColoursAreTheVgaPalette) {
     const Pixels picture = Render(screen, 1, BlinkPhase::On);
     for (int colour = 0; colour < 16; ++colour) {
         SCOPED_TRACE(colour);
-        EXPECT_EQ(picture.At(colour * 9 + 4, 8), palette[colour]);
+        const std::uint32_t expected = platform::vgaColours[static_cast<std::size_t>(colour)].Packed();
+        EXPECT_EQ(picture.At(colour * 9 + 4, 8), expected);
         if (colour < 8) {
-            EXPECT_EQ(picture.At(colour * 9 + 4, 16 + 8), palette[colour]);
+            EXPECT_EQ(picture.At(colour * 9 + 4, 16 + 8), expected);
         }
     }
 }
