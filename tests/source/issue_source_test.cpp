@@ -116,6 +116,7 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
         {"bytes in all", {{"A", std::string(600000, 'a')}, {"B", std::string(600000, 'b')}}, {10, 1 << 20, 1000},
          "more than 1 MB unpacked in all"},
         {"a member twice", {{"A", "a"}, {"A", "b"}}, {}, "member 'A' comes twice"},
+        {"a file named by nothing but '.'", {{".", "x", 0100644}}, {}, "member '.' names no file"},
         {"a folder in the way of a file", {{"A", "a"}, {"A/B", "b"}}, {}, "cannot unpack 'A/B': a file of the same name is in the way"},
     };
     for (const Case& c : cases) {
