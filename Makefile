@@ -1,4 +1,5 @@
-# The front door: make build, make demo, make test, make bench, make fuzz, make install.
+# The front door: make build, make demo, make test, make lint, make format, make bench, make fuzz,
+# make install.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 BUILD_TYPE ?= RelWithDebInfo
@@ -9,7 +10,7 @@ FUZZ_SECONDS ?= 600
 # The short fuzz runs that are part of make test.
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps build build-asan build-fuzz demo test test-unit test-asan test-fuzz bench fuzz install clean
+.PHONY: all deps build build-asan build-fuzz demo test test-unit test-asan test-fuzz lint format bench fuzz install clean
 
 all: build
 
@@ -27,7 +28,7 @@ build-asan: deps
 demo: build
 	@scripts/demo.sh
 
-test: test-unit test-asan test-fuzz
+test: test-unit test-asan test-fuzz lint
 
 test-unit: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -43,6 +44,14 @@ build-fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DLUMORA_FUZZ=ON -DLUMORA_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
+
+# Layout, clang-tidy and the shape of src/, over the normal build's compile commands.
+lint: build
+	@scripts/lint.sh build $(JOBS)
+
+# Lays src/ out as .clang-format says.
+format:
+	clang-format -i $$(find src -name '*.cpp' -o -name '*.h')
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMORA_BENCH=ON

@@ -7,6 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 echo "== micro benchmarks"
 "$build/bench/catalogue_bench" --benchmark_min_time=0.2
 "$build/bench/viewer_bench" --benchmark_min_time=0.2
+"$build/bench/names_bench" --benchmark_min_time=0.2
 echo "== random-key soak, a million keys"
 "$build/bench/soak_bench"
 echo "== lumora beside less"

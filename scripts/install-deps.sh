@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, when any is missing.
-# As root it runs apt-get; otherwise it names the packages to install and stops.
+# As root it runs apt-get; otherwise it names the packages to install and stops. Without dpkg
+# (not a Debian system) it checks nothing: CMake's own checks then name what is missing.
 set -euo pipefail
+
+if ! command -v dpkg-query >/dev/null; then
+  echo "No dpkg-query here: the packages are not checked; CMake names anything missing." >&2
+  exit 0
+fi
 
 # nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs.
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang libclang-rt-dev less dosbox
+          libvterm-dev clang libclang-rt-dev clang-tidy clang-format less dosbox
           # The terminal descriptions beyond the basic set: direct colour (xterm-direct, ...) and
           # the sixteen-colour types the reader switches to, with the emulators' own names.
           ncurses-term

@@ -137,7 +137,8 @@ int CheckCommand(const std::vector<std::string>& arguments) {
     if (options.fix) ReportFixes(check::FixIssue(issue, options.dryRun), options.dryRun, folder);
 
     const check::CheckResult result = check::CheckIssue(issue);
-    const std::string text = options.json ? check::JsonArray(result.findings, folder) : check::GnuLines(result.findings, folder);
+    const std::string text =
+        options.json ? check::JsonArray(result.findings, folder) : check::GnuLines(result.findings, folder);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     std::fprintf(stderr, "%zu errors, %zu warnings\n", result.errors, result.warnings);

@@ -74,7 +74,8 @@ std::optional<platform::TimeOfDay> ParseTime(const std::string& text) {
 }
 
 // The value of an option given as "--name VALUE" or "--name=VALUE", or nothing.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name) {
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                       const std::string& name) {
     const std::string& argument = arguments[i];
     if (argument == name) {
         if (i + 1 >= arguments.size()) return std::nullopt;

@@ -12,9 +12,9 @@
 
 #include "platform/child_program.h"
 #include "platform/dos_emulator.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_names.h"
 #include "platform/file_system.h"
-#include "platform/dos_errors.h"
 #include "platform/system_services.h"
 
 namespace {
@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
 
     platform::ProcessEnvironment environment;
     platform::PosixProgramRunner runner(environment);
-    const int code = platform::HasExtension(name, ".BAT") ? RunBatchFile(runner.Emulator(), name, tail) : runner.Run(name, tail);
+    const int code =
+        platform::HasExtension(name, ".BAT") ? RunBatchFile(runner.Emulator(), name, tail) : runner.Run(name, tail);
     if (code != 0) {
         const std::string& problem = runner.Emulator().Problem();
         std::cerr << "lumora-command: " << name << ": " << (problem.empty() ? platform::DosErrorMeaning(code) : problem)

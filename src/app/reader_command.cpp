@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "app/run_reader.h"
+#include "core/version.h"
 #include "platform/file_system.h"
 #include "source/issue_source.h"
 
@@ -120,7 +121,7 @@ int ReaderCommand(const std::vector<std::string>& arguments) {
     if (!request) return UsageError(problem);
     switch (request->action) {
     case Request::Action::help: std::fputs(helpText, stdout); return 0;
-    case Request::Action::version: std::printf("lumora %s\n", LUMORA_VERSION); return 0;
+    case Request::Action::version: std::printf("lumora %s\n", std::string(core::version).c_str()); return 0;
     case Request::Action::read: break;
     }
     if (request->path) return ReadIssueAt(*request->path);

@@ -43,9 +43,7 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
     terminal.Finish(screen, end.kind == Kind::stopped);
     switch (end.kind) {
     case Kind::stopped: return end.code;
-    case Kind::runTimeError:
-        std::fprintf(stderr, "%s\n", platform::RunTimeErrorReport(end).c_str());
-        return end.code;
+    case Kind::runTimeError: std::fprintf(stderr, "%s\n", platform::RunTimeErrorReport(end).c_str()); return end.code;
     case Kind::signal:
         // Ends by the same signal, so the parent sees how the reader was stopped.
         if (beforeSignalEnd) beforeSignalEnd();

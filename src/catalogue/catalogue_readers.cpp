@@ -20,9 +20,7 @@ using core::TextField;
 // the reader early, the handle is closed on the way out all the same.
 class OpenCatalogue {
 public:
-    explicit OpenCatalogue(core::Reader& r) : r_(r), file_(r.platform.dataFile) {
-        file_.OpenRead(catalogueFileName);
-    }
+    explicit OpenCatalogue(core::Reader& r) : r_(r), file_(r.platform.dataFile) { file_.OpenRead(catalogueFileName); }
     OpenCatalogue(const OpenCatalogue&) = delete;
     OpenCatalogue& operator=(const OpenCatalogue&) = delete;
     ~OpenCatalogue() {
@@ -82,7 +80,8 @@ bool FileExists(core::Reader& r, std::string_view name) {
 
 void CheckFiles(core::Reader& r) {
     if (!FileExists(r, catalogueFileName)) MissingFile(r, FatalError::CatalogueUnreadable, catalogueFileName, false);
-    if (!FileExists(r, loadingScreenFileName)) MissingFile(r, FatalError::LoadingScreenMissing, loadingScreenFileName, true);
+    if (!FileExists(r, loadingScreenFileName))
+        MissingFile(r, FatalError::LoadingScreenMissing, loadingScreenFileName, true);
 
     OpenCatalogue catalogue(r);
     auto& file = catalogue.file();
@@ -132,7 +131,8 @@ void LoadAuthors(core::State& s, OpenCatalogue& catalogue) {
         s.authorCount = static_cast<std::uint8_t>(i - 1);
     } else {
         // Twenty author lines: "[END]" must come next.
-        if (!IsEndOfHeader(ReadLine(file, core::titleLength, extent))) catalogue.End(FatalError::TooManyAuthors, extent.start);
+        if (!IsEndOfHeader(ReadLine(file, core::titleLength, extent)))
+            catalogue.End(FatalError::TooManyAuthors, extent.start);
         s.authorCount = static_cast<std::uint8_t>(core::maxAuthors);
     }
 }

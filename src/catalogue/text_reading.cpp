@@ -34,15 +34,20 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
     std::uint64_t value = 0;
     for (char c : text) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         value = value * base + static_cast<std::uint64_t>(digit);
         if (value > limit) return std::nullopt;
     }
     const auto pattern = static_cast<std::uint32_t>(value);
-    const auto magnitude = static_cast<std::int64_t>(hex ? static_cast<std::int32_t>(pattern) : static_cast<std::int64_t>(value));
+    const auto magnitude =
+        static_cast<std::int64_t>(hex ? static_cast<std::int32_t>(pattern) : static_cast<std::int64_t>(value));
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 

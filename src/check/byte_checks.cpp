@@ -16,10 +16,20 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& code
     std::size_t length = 0;
     std::uint32_t minimum = 0;
     std::uint32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; minimum = 0x80; cp = lead & 0x1Fu; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; minimum = 0x800; cp = lead & 0x0Fu; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; minimum = 0x10000; cp = lead & 0x07u; }
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        minimum = 0x80;
+        cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        minimum = 0x800;
+        cp = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        minimum = 0x10000;
+        cp = lead & 0x07u;
+    } else
+        return 0;
     if (i + length > bytes.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         const auto c = static_cast<std::uint8_t>(bytes[i + k]);
@@ -55,7 +65,8 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     // end-of-file padding and harmless.
     const std::size_t end = std::min(all->find(ctrlZ), all->size());
     if (all->find_first_not_of(ctrlZ, end) != std::string::npos) {
-        report.At(file, end, 1, Code::EarlyCtrlZ, "a Ctrl-Z ends the file here for the reader: nothing after it is read");
+        report.At(file, end, 1, Code::EarlyCtrlZ,
+                  "a Ctrl-Z ends the file here for the reader: nothing after it is read");
     }
     const std::string bytes = all->substr(0, end);
     bool nulOnLine = false;

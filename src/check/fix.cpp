@@ -145,7 +145,8 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     // The catalogue first, line ends only: its entries are found in it as repaired.
     std::vector<Planned> planned;
     auto catalogueFix = Plan(files, listed, catalogueName, false);
-    const auto catalogueBytes = catalogueFix ? std::optional<std::string>(catalogueFix->bytes) : ReadWholeFile(files, catalogueName);
+    const auto catalogueBytes =
+        catalogueFix ? std::optional<std::string>(catalogueFix->bytes) : ReadWholeFile(files, catalogueName);
     OverlaidFiles overlaid(files, catalogueName, catalogueBytes.value_or(std::string()));
     Report scratch(overlaid);
     const ReaderPass pass = RunReaderPass(overlaid, scratch);

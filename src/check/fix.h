@@ -11,7 +11,7 @@ namespace check {
 
 struct FixedFile {
     std::string name;
-    std::string what;     // e.g. "line ends made CR LF"
+    std::string what;      // e.g. "line ends made CR LF"
     bool written = false;  // false on a dry run or when writing failed
     bool failed = false;
 };

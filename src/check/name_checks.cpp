@@ -69,9 +69,9 @@ void CheckCase(Report& report, IssueFolder& issue, const NamedFile& named) {
 }
 
 constexpr std::array<std::string_view, 30> internalCommands = {
-    "BREAK", "CD",   "CHCP",  "CHDIR", "CLS",   "COPY", "CTTY",   "DATE",  "DEL",    "DIR",
-    "ECHO",  "ERASE", "EXIT", "FOR",   "GOTO",  "IF",   "LH",     "LOADHIGH", "MD",  "MKDIR",
-    "PATH",  "PAUSE", "PROMPT", "RD",  "REM",   "REN",  "RENAME", "RMDIR", "SET",    "SHIFT",
+    "BREAK", "CD",    "CHCP",   "CHDIR", "CLS",  "COPY", "CTTY",   "DATE",     "DEL", "DIR",
+    "ECHO",  "ERASE", "EXIT",   "FOR",   "GOTO", "IF",   "LH",     "LOADHIGH", "MD",  "MKDIR",
+    "PATH",  "PAUSE", "PROMPT", "RD",    "REM",  "REN",  "RENAME", "RMDIR",    "SET", "SHIFT",
 };
 
 bool IsInternal(const std::string& word) {
@@ -139,8 +139,9 @@ void CheckProgram(Report& report, IssueFolder& issue, const std::vector<FolderFi
     if (f == nullptr || f->executable || f->dosProgram) return;
     report.At(catalogue::catalogueFileName, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
               Code::NotAProgram,
-              Quoted(entry.fileName) + " is neither a DOS program (.COM, or .EXE starting with \u201CMZ\u201D) nor "
-                                       "executable: running it fails");
+              Quoted(entry.fileName) +
+                  " is neither a DOS program (.COM, or .EXE starting with \u201CMZ\u201D) nor "
+                  "executable: running it fails");
 }
 
 }  // namespace
@@ -160,21 +161,24 @@ void CheckNames(Report& report, const ReaderPass& pass, IssueFolder& issue) {
     const std::vector<FolderFile> folder = issue.List();
     platform::FileSystem& files = issue.Files();
     std::set<std::string> used;
-    for (const std::string_view own : {catalogue::catalogueFileName, catalogue::loadingScreenFileName, screen::colourFileName}) {
+    for (const std::string_view own :
+         {catalogue::catalogueFileName, catalogue::loadingScreenFileName, screen::colourFileName}) {
         used.insert(files.Locate(own));
     }
     for (const NamedFile& named : pass.checkedNames) {
         if (named.name.empty()) continue;
         if (!IsDosPath(named.name)) {
             report.At(catalogue::catalogueFileName, named.at, named.name.size(), Code::NotDosName,
-                      Quoted(named.name) + " is not a DOS name (up to eight characters, a full stop and up to three): "
-                                           "the DOS emulator cannot open it");
+                      Quoted(named.name) +
+                          " is not a DOS name (up to eight characters, a full stop and up to three): "
+                          "the DOS emulator cannot open it");
         }
         CheckCase(report, issue, named);
         used.insert(files.Locate(named.name));
     }
     for (const OpenedEntry& entry : pass.entries) {
-        if (entry.kind == core::Picture || entry.kind == core::External) CheckProgram(report, issue, folder, entry, used);
+        if (entry.kind == core::Picture || entry.kind == core::External)
+            CheckProgram(report, issue, folder, entry, used);
     }
     // Without a catalogue read past its header no entry is known, so no file is unnamed.
     if (!pass.catalogueLoaded && pass.checkedNames.empty()) return;

@@ -16,7 +16,10 @@ namespace check {
 namespace {
 
 // Services for a reader that never waits, draws for no one and starts nothing.
-struct QuietServices final : platform::Keyboard, platform::Display, platform::Clock, platform::ProgramRunner,
+struct QuietServices final : platform::Keyboard,
+                             platform::Display,
+                             platform::Clock,
+                             platform::ProgramRunner,
                              platform::Environment {
     bool KeyWaiting() override { return false; }
     std::uint8_t ReadKeyCode() override { return 27; }
@@ -45,7 +48,8 @@ bool Survives(Report& report, Step&& step) {
         return true;
     } catch (const platform::ReaderEnd& end) {
         if (end.kind == platform::ReaderEnd::Kind::runTimeError) {
-            report.OnFile(end.file.empty() ? catalogueFile : end.file, Code::ReadError, "cannot be read: " + StopText(end));
+            report.OnFile(end.file.empty() ? catalogueFile : end.file, Code::ReadError,
+                          "cannot be read: " + StopText(end));
         }
         return false;
     }
@@ -69,7 +73,8 @@ void ScanLine(Report& report, const std::string& file, std::uint64_t lineStart, 
                       "a colour code in column " + std::to_string(p + 1) +
                           ": its digits past column 80 count as 0, and a caret in column 80 is never shown but still "
                           "sets the colour of the page below it");
-        } else if (!codes && p + 3 < text.size() && IsDigit(text[p + 1]) && IsDigit(text[p + 2]) && IsDigit(text[p + 3])) {
+        } else if (!codes && p + 3 < text.size() && IsDigit(text[p + 1]) && IsDigit(text[p + 2]) &&
+                   IsDigit(text[p + 3])) {
             report.At(file, at, 4, Code::CodesInPlainText,
                       "a colour code in a plain-text entry is shown as it stands; kind 0 applies colour codes");
         }
@@ -127,7 +132,8 @@ bool OpenEntry(core::Reader& r, ReadingListener& listener, Report& report, int n
     const bool codes = kind == core::MarkedText;
     if (!LoadAndDraw(r, listener, report, Phase::Article, entry.fileName, codes, core::maxTextLines) &&
         !listener.ReportedMissing(entry.fileNameAt)) {
-        report.At(catalogueFile, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1), Code::UnopenableEntry,
+        report.At(catalogueFile, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
+                  Code::UnopenableEntry,
                   "entry " + std::to_string(n) + " names " + Quoted(entry.fileName) +
                       ", which cannot be opened: the reader stops with a run-time error");
     }

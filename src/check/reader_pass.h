@@ -16,7 +16,7 @@ namespace check {
 struct OpenedEntry {
     int number = 0;
     int kind = 0;
-    std::string fileName;       // as the reader runs or opens it
+    std::string fileName;          // as the reader runs or opens it
     std::uint64_t fileNameAt = 0;  // its line in the catalogue
 };
 

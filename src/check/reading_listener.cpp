@@ -22,8 +22,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Whether nothing but blanks stands in bytes [from, to) of `bytes`; bytes not held count as text.
 bool OnlyBlanks(const std::string* bytes, std::uint64_t from, std::uint64_t to) {
     if (bytes == nullptr || to > bytes->size()) return false;
-    return std::all_of(bytes->begin() + static_cast<std::ptrdiff_t>(from), bytes->begin() + static_cast<std::ptrdiff_t>(to),
-                       IsBlank);
+    return std::all_of(bytes->begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes->begin() + static_cast<std::ptrdiff_t>(to), IsBlank);
 }
 
 struct FieldRule {
@@ -60,7 +60,7 @@ std::string_view TokenAt(const std::string* bytes, std::uint64_t offset, std::si
     if (bytes == nullptr || offset >= bytes->size()) return {};
     const std::string_view rest = std::string_view(*bytes).substr(static_cast<std::size_t>(offset));
     std::size_t n = 0;
-    while (n < rest.size() && n < limit && static_cast<std::uint8_t>(rest[n]) > ' ') ++n;
+    while (n < rest.size() && n<limit&& static_cast<std::uint8_t>(rest[n])> ' ') ++n;
     return rest.substr(0, n);
 }
 
@@ -80,7 +80,8 @@ void ReadingListener::FieldRead(TextField field, std::string_view file, std::uin
         if (phase_ == Phase::CheckFiles) {
             const std::string* bytes = report_.Bytes(file);
             std::string name;
-            if (bytes != nullptr && start < bytes->size()) name = bytes->substr(static_cast<std::size_t>(start), std::min(length, kept));
+            if (bytes != nullptr && start < bytes->size())
+                name = bytes->substr(static_cast<std::size_t>(start), std::min(length, kept));
             checkedNames_.push_back({start, name});
         }
     }
@@ -96,8 +97,8 @@ void ReadingListener::TextCut(TextField field, std::string_view file, std::uint6
     if (OnlyBlanks(bytes, start + kept, start + length)) return;
     const FieldRule rule = RuleOf(field);
     report_.At(file, start + kept, length - kept, rule.code,
-               std::string(rule.what) + " is " + std::to_string(length) + " characters long; the reader keeps the first " +
-                   std::to_string(kept));
+               std::string(rule.what) + " is " + std::to_string(length) +
+                   " characters long; the reader keeps the first " + std::to_string(kept));
 }
 
 void ReadingListener::RestUnread(std::string_view file, std::uint64_t offset) {
@@ -146,7 +147,8 @@ bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::u
     case FatalError::FilesMissing:
         missingAt_.insert(offset);
         report_.At(cfg, offset, std::max<std::size_t>(text.size(), 1), Code::MissingFile,
-                   Quoted(text) + " does not exist: the reader ends on \u201CAlla filer som beh\u00F6vs existerar inte!\u201D");
+                   Quoted(text) +
+                       " does not exist: the reader ends on \u201CAlla filer som beh\u00F6vs existerar inte!\u201D");
         return true;
     case FatalError::TooManyAuthors:
         report_.At(cfg, offset, 1, Code::TooManyAuthors,
@@ -156,16 +158,17 @@ bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::u
     case FatalError::BadAuthorNumber: {
         const std::string value = lastNumber_ ? std::to_string(lastNumber_->value) : "?";
         offset = NumberAt(offset);
-        report_.At(cfg, offset, TokenAt(report_.Bytes(cfg), offset).size(), Code::BadAuthorNumber,
-                   "author number " + value + " is greater than the number of authors, " +
-                       std::to_string(state_.authorCount));
+        report_.At(
+            cfg, offset, TokenAt(report_.Bytes(cfg), offset).size(), Code::BadAuthorNumber,
+            "author number " + value + " is greater than the number of authors, " + std::to_string(state_.authorCount));
         return true;
     }
     case FatalError::BadKind: {
         const std::string value = lastNumber_ ? std::to_string(lastNumber_->value) : "?";
         offset = NumberAt(offset);
         report_.At(cfg, offset, TokenAt(report_.Bytes(cfg), offset).size(), Code::BadKind,
-                   "kind number " + value + " is greater than 3 (0 text with colour codes, 1 plain text, 2 picture, 3 program)");
+                   "kind number " + value +
+                       " is greater than 3 (0 text with colour codes, 1 plain text, 2 picture, 3 program)");
         return true;
     }
     }
@@ -213,11 +216,12 @@ void ReadingListener::CodeApplied(int line, int position, int value) {
     const std::string& text = state_.textLines[static_cast<std::size_t>(line)];
     const auto p = static_cast<std::size_t>(position);
     const std::string digits = text.substr(p, 3);
-    const bool allDigits = digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool allDigits =
+        digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (allDigits) return;
     report_.At(textFile_, at, 1 + digits.size(), Code::BadColourDigit,
-               "colour code " + Quoted("^" + digits) + " has a character that is not a digit, which counts as 0: it gives " +
-                   std::to_string(value));
+               "colour code " + Quoted("^" + digits) +
+                   " has a character that is not a digit, which counts as 0: it gives " + std::to_string(value));
 }
 
 void ReadingListener::PositionShown(int, int position, std::uint8_t character, std::uint8_t attribute) {

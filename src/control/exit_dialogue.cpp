@@ -2,8 +2,9 @@
 // the version banner that ends the reader.
 #include "control/exit_dialogue.h"
 
-#include "core/fatal_error.h"
 #include "control/idle_wait.h"
+#include "core/fatal_error.h"
+#include "core/version.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "screen/colour_scheme.h"
@@ -51,7 +52,8 @@ void ShowSaveFailure(core::Reader& r) {
     cells.ClearWindow();
     cells.currentAttribute = 12;
     cells.WriteText("Lumora - Version "_cp437);
-    cells.WriteText("1.0."_cp437);
+    cells.WriteText(core::version);
+    cells.WriteChar('.');
     cells.NewLine();
     cells.WriteText("Fri programvara, skriven för Lumora-projektet."_cp437);
     cells.NewLine();

@@ -2,9 +2,9 @@
 #include "control/start_up.h"
 
 #include "catalogue/catalogue_readers.h"
-#include "core/fatal_error.h"
 #include "control/main_loop.h"
 #include "control/open_entry.h"
+#include "core/fatal_error.h"
 #include "screen/colour_scheme.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"

@@ -26,12 +26,9 @@ Message MessageOf(FatalError which) {
         return {{"Ett allvarligt fel har uppstått! Antingen kan inte filen LUMORA.CFG hittas"_cp437,
                  "alls eller så är det ett syntax fel i den!"_cp437},
                 2};
-    case FatalError::BadKind:
-        return {{"En felaktig typ är definerad i LUMORA.CFG."_cp437}, 1};
-    case FatalError::FilesMissing:
-        return {{"Alla filer som behövs existerar inte!"_cp437}, 1};
-    case FatalError::LoadingScreenMissing:
-        return {{"Hittar inte LOADING.NOW!"_cp437}, 1};
+    case FatalError::BadKind: return {{"En felaktig typ är definerad i LUMORA.CFG."_cp437}, 1};
+    case FatalError::FilesMissing: return {{"Alla filer som behövs existerar inte!"_cp437}, 1};
+    case FatalError::LoadingScreenMissing: return {{"Hittar inte LOADING.NOW!"_cp437}, 1};
     }
     return {{}, 0};
 }

@@ -37,13 +37,13 @@ struct State {
     bool coloursChanged = false;
 
     // Catalogue tables.
-    std::string magazineTitle;                                   // at most 80
-    std::uint8_t authorCount = 0;                                // 0 to 20
-    std::array<std::string, maxAuthors + 1> authorNames{};       // at most 37 each
-    std::array<std::string, maxArticles + 1> articleTitle{};     // at most 73 each
+    std::string magazineTitle;                                // at most 80
+    std::uint8_t authorCount = 0;                             // 0 to 20
+    std::array<std::string, maxAuthors + 1> authorNames{};    // at most 37 each
+    std::array<std::string, maxArticles + 1> articleTitle{};  // at most 73 each
     std::array<std::int16_t, maxArticles + 1> articleAuthor{};
-    std::array<std::int16_t, maxArticles + 1> articleKind{};     // ArticleKind values
-    std::int16_t articleCount = 0;                               // 1 to 250 once loaded
+    std::array<std::int16_t, maxArticles + 1> articleKind{};  // ArticleKind values
+    std::int16_t articleCount = 0;                            // 1 to 250 once loaded
 
     // Selection.
     std::int16_t currentArticle = 0;
@@ -54,7 +54,7 @@ struct State {
     std::array<std::string, maxTextLines + 1> textLines{};  // at most 80 each
     std::int16_t lineCount = 0;
     std::int16_t lineCursor = 0;
-    std::string lineBuffer;  // at most 80
+    std::string lineBuffer;       // at most 80
     std::int16_t textColour = 0;  // its low 8 bits are the attribute
 
     // Loop and clock.

@@ -56,7 +56,8 @@ std::size_t WritePictures(OutputFolder& folder, const NamedScreen& named) {
 // callback that throws, stops the others after their current screen and is thrown again here.
 constexpr unsigned maxDrawingThreads = 4;
 
-std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen>& screens, const ExportOptions& options) {
+std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen>& screens,
+                             const ExportOptions& options) {
     std::atomic<std::size_t> next{0}, pictures{0};
     std::size_t done = 0;
     std::mutex reporting;
@@ -88,7 +89,8 @@ std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen
 
 }  // namespace
 
-ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath, const ExportOptions& options) {
+ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
+                          const ExportOptions& options) {
     const IssueScreens issue = TakeScreens(issueFiles, options.clock);
     OutputFolder folder(outputPath, options.force);
     ExportSummary summary;

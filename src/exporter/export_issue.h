@@ -29,6 +29,7 @@ struct ExportSummary {
 // Exports the issue in `issueFiles` into the folder `outputPath`. Nothing is written when the
 // issue cannot be read. Throws UnreadableIssue, platform::ReaderEnd (a run-time error), or std::runtime_error for
 // the output folder.
-ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath, const ExportOptions& options);
+ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
+                          const ExportOptions& options);
 
 }  // namespace exporter

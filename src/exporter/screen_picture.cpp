@@ -58,7 +58,7 @@ bool HasBlinkingCells(const platform::CellScreen& screen) {
 }
 
 std::array<std::uint8_t, platform::CellScreen::byteCount> CellsForPhase(const platform::CellScreen& screen,
-                                                                         BlinkPhase phase) {
+                                                                        BlinkPhase phase) {
     auto cells = screen.Bytes();
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         std::uint8_t& attribute = cells[i + 1];

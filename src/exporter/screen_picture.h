@@ -27,7 +27,7 @@ bool HasBlinkingCells(const platform::CellScreen& screen);
 // is cleared everywhere (bit 7 chooses blink, never a background colour), and in the Off phase a
 // blinking cell's character becomes a blank.
 std::array<std::uint8_t, platform::CellScreen::byteCount> CellsForPhase(const platform::CellScreen& screen,
-                                                                         BlinkPhase phase);
+                                                                        BlinkPhase phase);
 
 // The PNG file's bytes of `screen` in `phase` at `scale` (1 or 2). Throws std::runtime_error
 // when the renderer fails.

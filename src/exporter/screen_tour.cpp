@@ -8,8 +8,8 @@
 #include "core/state.h"
 #include "exporter/headless_services.h"
 #include "platform/cp437.h"
-#include "platform/platform.h"
 #include "platform/key_codes.h"
+#include "platform/platform.h"
 #include "platform/reader_end.h"
 #include "viewer/text_store.h"
 #include "viewer/text_window.h"
@@ -197,8 +197,8 @@ IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock)
     }
     if (!tour.Finished()) throw UnreadableIssue(ScreenText(headless.platform.screen));
     out.title = headless.reader.state.magazineTitle;
-    out.loadingScreen = display.HandedOverScreen() ? *display.HandedOverScreen()
-                                                   : LoadingScreenOver(out.mainScreen, files, clock);
+    out.loadingScreen =
+        display.HandedOverScreen() ? *display.HandedOverScreen() : LoadingScreenOver(out.mainScreen, files, clock);
     return out;
 }
 

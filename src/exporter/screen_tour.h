@@ -25,7 +25,7 @@ struct EntryScreens {
 };
 
 struct IssueScreens {
-    std::string title;  // code page 437
+    std::string title;                // code page 437
     platform::CellScreen mainScreen;  // as the reader stands when the first key is read
     platform::CellScreen helpScreen;
     platform::CellScreen loadingScreen;

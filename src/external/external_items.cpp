@@ -41,8 +41,7 @@ void RunEntry(core::Reader& r, std::int16_t lineCountAfter, Start&& start) {
 bool IsBatchFile(std::string_view fileName) { return platform::HasExtension(fileName, batchExtension); }
 
 void ShowPicture(core::Reader& r) {
-    RunEntry(r, lineCountAfterPicture,
-             [&] { r.platform.RunProgram(r.state.articleFileName, pictureParameters); });
+    RunEntry(r, lineCountAfterPicture, [&] { r.platform.RunProgram(r.state.articleFileName, pictureParameters); });
 }
 
 void RunExternal(core::Reader& r) {

@@ -83,8 +83,7 @@ Look LookOf(std::uint8_t attribute, ColourMode mode) {
         look.foreground = palette.colour[static_cast<std::size_t>(fg & 7)];
         look.bold = (fg & 8) != 0;
         break;
-    case ColourMode::monochrome:
-        break;
+    case ColourMode::monochrome: break;
     }
     return look;
 }

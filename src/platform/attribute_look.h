@@ -46,10 +46,10 @@ struct Look {
     bool blink = false;
     bool underline = false;
     bool reverse = false;
-    bool hidden = false;   // shown as a blank: a monochrome display's invisible attributes
-    short pair = 0;        // the colour pair; 0 is the terminal's default pair
-    int foreground = -1;   // the pair's colours as terminal colour numbers (see Palette); -1
-    int background = -1;   // for the terminal's default
+    bool hidden = false;  // shown as a blank: a monochrome display's invisible attributes
+    short pair = 0;       // the colour pair; 0 is the terminal's default pair
+    int foreground = -1;  // the pair's colours as terminal colour numbers (see Palette); -1
+    int background = -1;  // for the terminal's default
 };
 
 // The look of `attribute` (bits 0-3 foreground, 4-6 background, 7 blink) in `mode`, in the

@@ -79,20 +79,13 @@ void CellScreen::LineFeed() {
 
 void CellScreen::WriteChar(std::uint8_t c) {
     switch (c) {
-    case 7:
-        ++bells_;
-        return;
+    case 7: ++bells_; return;
     case 8:
         if (cursorColumn_ > 1) --cursorColumn_;
         return;
-    case 10:
-        LineFeed();
-        return;
-    case 13:
-        cursorColumn_ = 1;
-        return;
-    default:
-        break;
+    case 10: LineFeed(); return;
+    case 13: cursorColumn_ = 1; return;
+    default: break;
     }
     const std::size_t at = Offset(ScreenCursorColumn(), ScreenCursorRow());
     bytes_[at] = c;

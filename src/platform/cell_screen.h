@@ -45,7 +45,10 @@ public:
 
     // The text cursor's shape: first and last scan line. (1, 0) hides it, (7, 8) is the
     // normal underline.
-    void SetCursorShape(int start, int end) { cursorStart_ = start; cursorEnd_ = end; }
+    void SetCursorShape(int start, int end) {
+        cursorStart_ = start;
+        cursorEnd_ = end;
+    }
     bool CursorVisible() const { return cursorStart_ <= cursorEnd_; }
 
     // Cell memory, 4,000 bytes, for direct copies of screen rectangles.
@@ -76,7 +79,7 @@ public:
 
 private:
     static std::size_t Offset(int column, int row) {
-        return static_cast<std::size_t>(((row - 1) * columns + (column - 1)) * 2);
+        return static_cast<std::size_t>((row - 1) * columns + (column - 1)) * 2;
     }
     void BlankRow(int screenRow, int fromColumn);  // from a screen column to the window's right edge
     void CopyRow(int fromScreenRow, int toScreenRow);

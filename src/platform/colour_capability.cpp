@@ -11,8 +11,8 @@ namespace platform {
 namespace {
 
 // Emulators whose usual terminal types declare eight colours although they show sixteen.
-constexpr std::string_view sixteenColourEmulators[] = {"xterm", "mlterm", "screen", "tmux", "rxvt",
-                                                        "konsole", "vte",    "gnome",  "st"};
+constexpr std::string_view sixteenColourEmulators[] = {"xterm",   "mlterm", "screen", "tmux", "rxvt",
+                                                       "konsole", "vte",    "gnome",  "st"};
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -98,8 +98,8 @@ ColourChoice ChooseColours(const ColourEnvironment& environment, const Descripti
 
     // Eight colours declared: an emulator that announces itself (COLORTERM) or is known to show
     // sixteen gets its bright colours from a description that can send them, not as bold.
-    const bool knownSixteen = std::ranges::find(sixteenColourEmulators, std::string_view(base)) !=
-                              std::end(sixteenColourEmulators);
+    const bool knownSixteen =
+        std::ranges::find(sixteenColourEmulators, std::string_view(base)) != std::end(sixteenColourEmulators);
     if (!environment.colorTerm.empty() || knownSixteen) {
         if (auto sixteen = FirstWith({base + "-16color", base + "-256color"}, lookup, ShowsSixteen)) {
             return {ColourMode::sixteen, *sixteen};

@@ -28,7 +28,7 @@ const ReverseTable& Reverse() {
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<std::uint8_t>(codePoint);
     const auto& entries = Reverse().entries;
-    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{codePoint, 0});
+    const auto* it = std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{codePoint, 0});
     if (it != entries.end() && it->first == codePoint) return it->second;
     return std::nullopt;
 }

@@ -12,6 +12,8 @@ namespace platform {
 
 // Unicode code point of every code page 437 byte. The control range 0x01-0x1F and 0x7F show
 // their glyphs (☺ … ⌂), 0x00 shows as a blank and 0xFF as a no-break space.
+// Laid out by hand, eight or sixteen a row as the code page is drawn:
+// clang-format off
 inline constexpr std::array<char32_t, 256> cp437ToUnicode = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -40,6 +42,7 @@ inline constexpr std::array<char32_t, 256> cp437ToUnicode = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // The code page 437 byte for a Unicode code point. Printable ASCII maps to itself; the control
 // glyphs (☺ …) map back to their bytes; code points with no code page 437 form give nothing.
@@ -47,7 +50,7 @@ inline constexpr std::array<char32_t, 256> cp437ToUnicode = {
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t codePoint);
+void AppendUtf8(std::string& out, char32_t cp);
 
 // The UTF-8 text of a code page 437 byte string (for dumps and messages).
 std::string Cp437ToUtf8(std::string_view cp437);
@@ -65,7 +68,10 @@ consteval std::uint8_t Cp437ByteOf(char32_t codePoint) {
 // Decodes one UTF-8 sequence starting at text[i]; advances i.
 consteval char32_t DecodeUtf8(const char* text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) { ++i; return lead; }
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
     int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
     char32_t cp = lead & (0x3F >> extra);
     ++i;

@@ -31,9 +31,10 @@ constexpr std::string_view shellMessagesName = "shell.lng";
 // The emulator's shell greets with a box of its own before the program starts; on the terminal
 // it would stand there as coloured characters until the program draws. These messages of its
 // language file are empty.
-constexpr std::string_view quietShellMessages = ":SHELL_STARTUP_BEGIN\n\n.\n:SHELL_STARTUP_CGA\n\n.\n"
-                                                ":SHELL_STARTUP_HERC\n\n.\n:SHELL_STARTUP_DEBUG\n\n.\n"
-                                                ":SHELL_STARTUP_END\n\n.\n";
+constexpr std::string_view quietShellMessages =
+    ":SHELL_STARTUP_BEGIN\n\n.\n:SHELL_STARTUP_CGA\n\n.\n"
+    ":SHELL_STARTUP_HERC\n\n.\n:SHELL_STARTUP_DEBUG\n\n.\n"
+    ":SHELL_STARTUP_END\n\n.\n";
 // The loader's result while the program runs; left behind when the emulator was closed then.
 constexpr std::uint16_t stillRunning = 0xFFFF;
 
@@ -75,7 +76,9 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 std::optional<std::uint16_t> ReadResult(const std::string& path) {
     const std::optional<std::string> bytes = FirstBytes(path, 3);
     if (!bytes || bytes->size() != 2) return std::nullopt;
-    return static_cast<std::uint16_t>(static_cast<unsigned char>((*bytes)[0]) | static_cast<unsigned char>((*bytes)[1]) << 8);
+    const auto low = static_cast<unsigned char>((*bytes)[0]);
+    const auto high = static_cast<unsigned char>((*bytes)[1]);
+    return static_cast<std::uint16_t>(low | high << 8);
 }
 
 // A private folder made for one run, removed with all it holds (whatever the program wrote
@@ -137,6 +140,8 @@ std::optional<DosVideo> ChosenDosVideo(Environment& environment) {
 
 std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
     const std::string folder(workFolder);
+    // One line of the file a line:
+    // clang-format off
     // On the terminal the character-drawing library scales the frame to the terminal's size
     // itself, and the keys it reports carry characters, not a PC keyboard's scan codes. Sound
     // stays off: over a remote login it would play on another machine.
@@ -166,6 +171,7 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
            "C:\n"
            "D:\\" + std::string(loaderName) + "\n"
            "EXIT\n";
+    // clang-format on
 }
 
 std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload) {
@@ -233,7 +239,8 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
     const bool onTerminal = *video == DosVideo::terminal;
     const std::string configuration = work.File(configurationName);
-    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) || !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
+    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
+        !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
         (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
                         !WriteNewFile(work.File(shellMessagesName), quietShellMessages)))) {
@@ -243,13 +250,16 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     // Its messages are not the reader's: they would land on the loading screen. On the
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
-    const int error = onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                                                TerminalVideoSettings(environment_, work.File(terminalScreenName)))
-                                 : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
+    const int error = onTerminal
+                          ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                                         TerminalVideoSettings(environment_, work.File(terminalScreenName)))
+                          : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));
-    if (!result) return Fail(dos::accessDenied, "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
+    if (!result)
+        return Fail(dos::accessDenied,
+                    "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
     // Closed while the program ran: it was started, which is all the reader asks.
     if (*result == stillRunning) return 0;
     return *result;

@@ -1,11 +1,11 @@
 // The operating system's files, with failures given as DOS error numbers.
 #include "platform/file_system.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstdlib>
 #include <vector>

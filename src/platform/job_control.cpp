@@ -128,7 +128,7 @@ int Job::Wait(pid_t child) {
     setpgid(child_, group_);
     if (terminal_ >= 0) tcsetpgrp(terminal_, group_);
     for (;;) {
-        siginfo_t info {};
+        siginfo_t info{};
         const int result = waitid(P_PID, child_, &info, WEXITED | WSTOPPED | WNOHANG);
         if (result == 0 && info.si_pid == child_) {
             if (info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED) {
@@ -142,7 +142,7 @@ int Job::Wait(pid_t child) {
             reaped_ = true;
             break;
         }
-        siginfo_t noted {};
+        siginfo_t noted{};
         const int signal = sigwaitinfo(&signals_.Waited(), &noted);
         if (signal < 0 || signal == SIGCHLD) continue;
         // A stop sent to the reader stops the child first; the reader follows it below.
@@ -165,7 +165,7 @@ int Job::Wait(pid_t child) {
 // the shell sees its job stopped; once continued, the child gets back its terminal modes and
 // the foreground, and is continued. The reader's own screen is not touched.
 void Job::StopTogether() {
-    termios modes {};
+    termios modes{};
     const bool haveModes = terminal_ >= 0 && tcgetattr(terminal_, &modes) == 0;
     if (terminal_ >= 0 && tcgetpgrp(terminal_) == group_) tcsetpgrp(terminal_, getpgrp());
     StopReader();
@@ -191,8 +191,7 @@ int Job::EndGroup(int signal) {
         AwaitGroupEnd(killGraceMilliseconds, ending);
     }
     if (!reaped_) {
-        while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {}
         reaped_ = true;
     }
     GiveBack();
@@ -204,13 +203,14 @@ bool Job::GroupGone() const { return kill(-group_, 0) != 0 && errno == ESRCH; }
 // Reaps the child and every member of its group that has ended and is the reader's child.
 void Job::ReapGroup() {
     for (;;) {
-        siginfo_t info {};
+        siginfo_t info{};
         if (waitid(P_PGID, static_cast<id_t>(group_), &info, WEXITED | WNOHANG) != 0 || info.si_pid == 0) break;
         if (info.si_pid == child_) reaped_ = true;
     }
     if (!reaped_) {
-        siginfo_t info {};
-        if (waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG) == 0 && info.si_pid == child_) reaped_ = true;
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG) == 0 && info.si_pid == child_)
+            reaped_ = true;
     }
 }
 
@@ -225,7 +225,7 @@ bool Job::AwaitGroupEnd(int milliseconds, int& ending) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         const timespec timeout = Milliseconds(left < groupCheckMilliseconds ? left : groupCheckMilliseconds);
-        siginfo_t noted {};
+        siginfo_t noted{};
         const int signal = sigtimedwait(&signals_.Waited(), &noted, &timeout);
         if (signal > 0 && signal != SIGCHLD && signal != SIGTSTP && ending == 0) ending = signal;
     }

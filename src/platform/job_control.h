@@ -3,8 +3,8 @@
 // ended together with it, so that nothing it started outlives the run.
 #pragma once
 
-#include <csignal>
 #include <sys/types.h>
+#include <csignal>
 
 namespace platform {
 
@@ -21,8 +21,8 @@ struct StartSignals {
 // The signals that end the reader when they come from another process while a child runs (a
 // Ctrl-C or Ctrl-\ typed on the terminal goes to the child's group alone). Each is passed on
 // to the child's process group, which gets SIGKILL if it has not ended within two seconds.
-inline constexpr int jobEndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGUSR1,
-                                           SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+inline constexpr int jobEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 // For the lifetime of the object: the signals a job is waited with are blocked (the waiting
 // takes them with sigwaitinfo), SIGTTOU and SIGTTIN too, so the reader may hand the terminal

@@ -20,6 +20,8 @@ struct ExtendedKey {
     std::uint8_t scanCode;
 };
 
+// Four keys a row:
+// clang-format off
 constexpr ExtendedKey extendedKeys[] = {
     {KEY_F(1), key::f1},      {KEY_F(2), key::f2},       {KEY_F(3), key::f3},       {KEY_F(4), key::f4},
     {KEY_F(5), key::f5},      {KEY_F(6), key::f6},       {KEY_F(7), key::f7},       {KEY_F(8), key::f8},
@@ -29,6 +31,7 @@ constexpr ExtendedKey extendedKeys[] = {
     // The keypad's corners, on terminals that tell them apart.
     {KEY_A1, key::home},      {KEY_A3, key::pageUp},     {KEY_C1, key::end},        {KEY_C3, key::pageDown},
 };
+// clang-format on
 
 }  // namespace
 
@@ -43,17 +46,14 @@ bool KeyDecoder::SwallowedBySequence(char32_t character) {
         }
         escape_ = character == U'[' ? Escape::inCsi : character == U'O' ? Escape::inSs3 : Escape::none;
         return true;  // with ESC x (Alt and a key) the x goes too
-    case Escape::inSs3:
-        escape_ = Escape::none;
-        return true;
+    case Escape::inSs3: escape_ = Escape::none; return true;
     case Escape::inCsi:
         if (character >= 0x20 && character <= 0x3F) return true;  // parameters and intermediates
         escape_ = Escape::none;
         // The final byte ends the sequence; anything else was no sequence after all and is a
         // key of its own.
         return character >= 0x40 && character <= 0x7E;
-    case Escape::none:
-        return false;
+    case Escape::none: return false;
     }
     return false;
 }

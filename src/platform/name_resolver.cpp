@@ -42,13 +42,18 @@ std::optional<std::string> Cp437OfUtf8(std::string_view name) {
             if ((next & 0xC0) != 0x80) return std::nullopt;
             codePoint = codePoint << 6 | (next & 0x3Fu);
         }
-        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return std::nullopt;
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return std::nullopt;
         const std::optional<std::uint8_t> byte = UnicodeToCp437(codePoint);
         if (!byte) return std::nullopt;
         out += static_cast<char>(*byte);
         i += extra + 1;
     }
     return out;
+}
+
+bool HasHighBytes(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
 }
 
 bool EqualWithoutCase(std::string_view a, std::string_view b) {
@@ -83,21 +88,22 @@ std::vector<std::string_view> PartsOf(std::string_view name) {
 std::string ChooseEntry(FolderLookup& lookup, const std::string& folder, std::string_view part, bool wantFolder,
                         NameMatch& match, std::vector<NameChoice>& choices) {
     const std::string listed = folder.empty() ? std::string(".") : folder;
-    std::vector<std::string> names = lookup.List(listed);
-    std::sort(names.begin(), names.end());
     const auto acceptable = [&](const std::string& entry) {
         const EntryKind kind = lookup.Look(Join(folder, entry));
         return wantFolder ? kind == EntryKind::folder : kind != EntryKind::missing;
     };
-    for (const std::string& entry : names) {
-        if (entry != part && SameLetters(part, entry) && acceptable(entry)) {
+    // Same letters without case is the wider test: only its few entries are looked at closer.
+    std::vector<std::string> candidates;
+    for (std::string& entry : lookup.List(listed)) {
+        if (entry != part && SameLettersWithoutCase(part, entry) && acceptable(entry))
+            candidates.push_back(std::move(entry));
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& entry : candidates) {
+        if (SameLetters(part, entry)) {
             match = std::max(match, NameMatch::sameLetters);
             return entry;
         }
-    }
-    std::vector<std::string> candidates;
-    for (std::string& entry : names) {
-        if (entry != part && SameLettersWithoutCase(part, entry) && acceptable(entry)) candidates.push_back(std::move(entry));
     }
     if (candidates.empty()) return {};
     match = std::max(match, NameMatch::otherCase);
@@ -123,14 +129,19 @@ std::uint8_t DosUpper(std::uint8_t c) {
     }
 }
 
+// A disk name of ASCII alone reads the same as code page 437 and as UTF-8, and UTF-8 never
+// takes fewer bytes than code page 437: most entries of a folder are passed over without being
+// decoded.
 bool SameLetters(std::string_view dosName, std::string_view diskName) {
     if (dosName == diskName) return true;
+    if (diskName.size() <= dosName.size() || !HasHighBytes(diskName)) return false;
     const std::optional<std::string> letters = Cp437OfUtf8(diskName);
     return letters && *letters == dosName;
 }
 
 bool SameLettersWithoutCase(std::string_view dosName, std::string_view diskName) {
     if (EqualWithoutCase(dosName, diskName)) return true;
+    if (diskName.size() <= dosName.size() || !HasHighBytes(diskName)) return false;
     const std::optional<std::string> letters = Cp437OfUtf8(diskName);
     return letters && EqualWithoutCase(dosName, *letters);
 }

@@ -50,7 +50,9 @@ struct ResolvedName {
     // In the order of the parts; empty when no part had more than one candidate.
     std::vector<NameChoice> choices;
 
-    bool Found() const { return match == NameMatch::exact || match == NameMatch::sameLetters || match == NameMatch::otherCase; }
+    bool Found() const {
+        return match == NameMatch::exact || match == NameMatch::sameLetters || match == NameMatch::otherCase;
+    }
 };
 
 // Finds `name` (code page 437 bytes, as a catalogue holds them) below `folder` (empty: the

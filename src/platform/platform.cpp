@@ -5,8 +5,8 @@
 
 namespace platform {
 
-Platform::Platform(Keyboard& keyboard, Display& display, Clock& clock, ProgramRunner& runner,
-                   Environment& environment, FileSystem& files)
+Platform::Platform(Keyboard& keyboard, Display& display, Clock& clock, ProgramRunner& runner, Environment& environment,
+                   FileSystem& files)
     : dataFile(files),
       screenMode(display.ScreenMode()),
       keyboard_(keyboard),

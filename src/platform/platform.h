@@ -16,8 +16,8 @@ namespace platform {
 // tests plug in fakes. The cell screen reaches the terminal only when the reader waits.
 class Platform {
 public:
-    Platform(Keyboard& keyboard, Display& display, Clock& clock, ProgramRunner& runner,
-             Environment& environment, FileSystem& files);
+    Platform(Keyboard& keyboard, Display& display, Clock& clock, ProgramRunner& runner, Environment& environment,
+             FileSystem& files);
 
     CellScreen screen;
     TextFile dataFile;

@@ -65,7 +65,8 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& settin
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view name = nameOf(*entry);
-        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) { return nameOf(s) == name; });
+        const bool replaced =
+            std::any_of(settings.begin(), settings.end(), [&](const std::string& s) { return nameOf(s) == name; });
         if (!replaced) entries.emplace_back(*entry);
     }
     entries.insert(entries.end(), settings.begin(), settings.end());

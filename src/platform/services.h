@@ -28,7 +28,7 @@ public:
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
-    virtual bool KeyWaiting() = 0;  // never waits
+    virtual bool KeyWaiting() = 0;           // never waits
     virtual std::uint8_t ReadKeyCode() = 0;  // waits for a key
     // Blocks until a key is waiting or `milliseconds` have passed, whichever comes first,
     // without spinning. Returns KeyWaiting().

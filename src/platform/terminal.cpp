@@ -15,12 +15,12 @@
 #undef columns
 #undef lines
 
+#include <langinfo.h>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <optional>
 #include <string>
 

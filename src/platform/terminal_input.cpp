@@ -77,7 +77,8 @@ void CursesInput::WaitForInput(int timeout) {
 void CursesInput::Pump(int milliseconds) {
     if (closed_) TerminalGone();
     using SteadyClock = std::chrono::steady_clock;
-    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+    const SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
     for (;;) {
         TakeSignals();
         Drain();

@@ -61,8 +61,7 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
         // Pair 0 stands for light grey on black, the console's own default.
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         break;
-    case ColourMode::monochrome:
-        return;
+    case ColourMode::monochrome: return;
     }
     DeclarePairs(mode_);
 }
@@ -113,7 +112,7 @@ bool CursesOutput::WriteChangedCells(const CellScreen& screen) {
     cchar_t cell;
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
-            const auto offset = static_cast<std::size_t>((row * CellScreen::columns + column) * 2);
+            const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
             if (shownValid_ && bytes[offset] == shown_[offset] && bytes[offset + 1] == shown_[offset + 1]) continue;
             MakeCell(bytes[offset], bytes[offset + 1], mode_, cell);
             // The bottom-right cell of an 80 x 25 terminal reports an error because the cursor

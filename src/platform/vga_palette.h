@@ -27,10 +27,22 @@ constexpr Rgb RgbOf(std::uint32_t packed) {
 // cyan, red, magenta, brown, light grey, then the bright eight. Brown is not dark yellow: the
 // VGA halves its green (AA5500h).
 inline constexpr std::array<Rgb, 16> vgaColours = {{
-    RgbOf(0x000000), RgbOf(0x0000AA), RgbOf(0x00AA00), RgbOf(0x00AAAA),
-    RgbOf(0xAA0000), RgbOf(0xAA00AA), RgbOf(0xAA5500), RgbOf(0xAAAAAA),
-    RgbOf(0x555555), RgbOf(0x5555FF), RgbOf(0x55FF55), RgbOf(0x55FFFF),
-    RgbOf(0xFF5555), RgbOf(0xFF55FF), RgbOf(0xFFFF55), RgbOf(0xFFFFFF),
+    RgbOf(0x000000),
+    RgbOf(0x0000AA),
+    RgbOf(0x00AA00),
+    RgbOf(0x00AAAA),
+    RgbOf(0xAA0000),
+    RgbOf(0xAA00AA),
+    RgbOf(0xAA5500),
+    RgbOf(0xAAAAAA),
+    RgbOf(0x555555),
+    RgbOf(0x5555FF),
+    RgbOf(0x55FF55),
+    RgbOf(0x55FFFF),
+    RgbOf(0xFF5555),
+    RgbOf(0xFF55FF),
+    RgbOf(0xFFFF55),
+    RgbOf(0xFFFFFF),
 }};
 
 // What entry 16-255 of a 256-colour terminal's palette shows: 16-231 the 6 x 6 x 6 cube (levels

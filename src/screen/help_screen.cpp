@@ -22,9 +22,9 @@ namespace {
 
 using platform::CellScreen;
 
-constexpr std::uint8_t boxAttribute = 78;     // yellow on red
-constexpr std::uint8_t panelAttribute = 10;   // light green on black, rows 18 to 25
-constexpr std::uint8_t promptAttribute = 9;   // light blue on black
+constexpr std::uint8_t boxAttribute = 78;    // yellow on red
+constexpr std::uint8_t panelAttribute = 10;  // light green on black, rows 18 to 25
+constexpr std::uint8_t promptAttribute = 9;  // light blue on black
 
 constexpr std::size_t boxWidth = CellScreen::columns;
 constexpr std::size_t boxRows = 16;  // screen rows 2 to 17
@@ -56,7 +56,7 @@ constexpr std::array<HelpLine, boxRows - 2> helpLines = {{
 
 // The 16 box rows as one run of 1,280 cells, each row exactly 80 wide so that the console's
 // wrap carries the output from one row to the next.
-constexpr std::array<char, boxWidth * boxRows> helpBox = [] {
+constexpr std::array<char, boxWidth* boxRows> helpBox = [] {
     std::array<char, boxWidth * boxRows> box{};
     using namespace glyph;
     for (std::size_t row = 0; row < boxRows; ++row) {
@@ -73,7 +73,8 @@ constexpr std::array<char, boxWidth * boxRows> helpBox = [] {
             cells[0] = cells[boxWidth - 1] = vertical;
             const HelpLine& line = helpLines[row - 1];
             // Too long a text stops the compilation here instead of running into the frame.
-            if (line.key.size() > keyWidth || line.description.size() > boxWidth - keyColumn - keyWidth) throw "too long";
+            if (line.key.size() > keyWidth || line.description.size() > boxWidth - keyColumn - keyWidth)
+                throw "too long";
             for (std::size_t i = 0; i < line.key.size(); ++i) cells[keyColumn - 1 + i] = line.key[i];
             for (std::size_t i = 0; i < line.description.size(); ++i) {
                 cells[keyColumn - 1 + keyWidth + i] = line.description[i];
@@ -108,8 +109,9 @@ template <typename Copy>
 void ForEachRow(const CellScreen& screen, std::int16_t rows, std::int16_t width, Copy copy) {
     if (rows <= 0 || width <= 0) return;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
-    std::size_t screenOffset =
-        static_cast<std::size_t>(((screen.ScreenCursorRow() - 1) * CellScreen::columns + screen.ScreenCursorColumn() - 1) * 2);
+    std::size_t screenOffset = static_cast<std::size_t>((screen.ScreenCursorRow() - 1) * CellScreen::columns +
+                                                        screen.ScreenCursorColumn() - 1) *
+                               2;
     std::size_t blockOffset = 0;
     for (std::int16_t row = rows; row != 0; --row) {
         if (screenOffset >= CellScreen::byteCount) break;

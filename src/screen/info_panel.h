@@ -23,11 +23,11 @@ inline constexpr int helpFrameRow = 19;  // the top edge on the help screen
 inline constexpr Field helpLabel{36, frameRow, 10};
 
 // The fields, each cleared over its width before its value is written from its column.
-inline constexpr Field author{4, 21, 38};   // the author's name, at most 37 characters
-inline constexpr Field number{45, 21, 5};   // the entry number, right-aligned in 3
-inline constexpr Field kind{54, 21, 9};     // "Extern" from column 54, "Text" and "Bild" from 55
-inline constexpr Field clock{67, 21, 8};    // hh:mm:ss
-inline constexpr Field title{4, 23, 74};    // the entry's title, at most 73 characters
+inline constexpr Field author{4, 21, 38};  // the author's name, at most 37 characters
+inline constexpr Field number{45, 21, 5};  // the entry number, right-aligned in 3
+inline constexpr Field kind{54, 21, 9};    // "Extern" from column 54, "Text" and "Bild" from 55
+inline constexpr Field clock{67, 21, 8};   // hh:mm:ss
+inline constexpr Field title{4, 23, 74};   // the entry's title, at most 73 characters
 
 inline constexpr int numberDigits = 3;
 inline constexpr int kindTextColumn = kind.column + 1;

@@ -140,8 +140,8 @@ void ShowArticleInfo(core::Reader& r) {
     if (hasEntry) {
         const int author = s.articleAuthor[entry];
         if (author >= 1 && author <= core::maxAuthors) {
-            screen.WriteText(std::string_view(s.authorNames[static_cast<std::size_t>(author)])
-                                 .substr(0, core::authorNameLength));
+            screen.WriteText(
+                std::string_view(s.authorNames[static_cast<std::size_t>(author)]).substr(0, core::authorNameLength));
         }
     }
 
@@ -155,18 +155,13 @@ void ShowArticleInfo(core::Reader& r) {
     if (hasEntry) {
         switch (s.articleKind[entry]) {
         case core::MarkedText:
-        case core::PlainText:
-            screen.WriteText("Text");
-            break;
-        case core::Picture:
-            screen.WriteText("Bild");
-            break;
+        case core::PlainText: screen.WriteText("Text"); break;
+        case core::Picture: screen.WriteText("Bild"); break;
         case core::External:
             screen.MoveCursor(panel::kind.column, panel::kind.row);
             screen.WriteText("Extern");
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -158,7 +158,8 @@ private:
                 if (problem = watch_->Tick(BytesRead(a_)); !problem.empty()) return Refuse(problem);
             }
         }
-        if (problem = budget_.EndMember(name, unpacked, BytesRead(a_) - start); !problem.empty()) return Refuse(problem);
+        if (problem = budget_.EndMember(name, unpacked, BytesRead(a_) - start); !problem.empty())
+            return Refuse(problem);
         if (problem = sink_.EndFile(); !problem.empty()) return Refuse(problem);
         return UnpackOutcome::unpacked;
     }

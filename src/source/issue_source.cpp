@@ -92,10 +92,12 @@ std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& p
     if (outcome == UnpackOutcome::unpacked) return IssueKind::archive;
     if (outcome == UnpackOutcome::refused) return std::nullopt;
     const std::string head = Head(fd, 512);
-    const std::optional<ToolFormat> format = outcome == UnpackOutcome::needsTool ? ToolFormat::zip : ToolFormatOf(head, size);
+    const std::optional<ToolFormat> format =
+        outcome == UnpackOutcome::needsTool ? ToolFormat::zip : ToolFormatOf(head, size);
     if (!format) {
-        reason = head.starts_with("PK\x03\x04") ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
-                                                : "not an archive or disk image that lumora can read";
+        reason = head.starts_with("PK\x03\x04")
+                     ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
+                     : "not an archive or disk image that lumora can read";
         return std::nullopt;
     }
     // What libarchive left of a ZIP it could not finish goes before the tool starts afresh.
@@ -126,8 +128,8 @@ std::unique_ptr<IssueSource> OpenFile(const std::string& path, int fd, std::uint
         return nullptr;
     }
     const std::vector<std::string> candidates = FoldersWithCatalogue(folder.Path());
-    const std::string issueFolder = candidates.empty() || candidates[0].empty() ? folder.Path()
-                                                                                : folder.Path() + "/" + candidates[0];
+    const std::string issueFolder =
+        candidates.empty() || candidates[0].empty() ? folder.Path() : folder.Path() + "/" + candidates[0];
     const std::string digest = ContentDigest(fd);
     const std::string saved = digest.empty() ? std::string() : SavedColoursFile(digest);
     return std::make_unique<IssueSource>(IssueSource::Parts{*kind, path, issueFolder, folder.Disown(), saved});

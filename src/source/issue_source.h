@@ -18,7 +18,7 @@ enum class IssueKind { folder, archive, diskImage };
 struct Limits {
     std::size_t members = 10000;
     std::uint64_t unpackedBytes = std::uint64_t{256} << 20;  // in all
-    std::uint64_t expansion = 1000;  // the most bytes a member may unpack to per packed byte
+    std::uint64_t expansion = 1000;                          // the most bytes a member may unpack to per packed byte
 };
 
 struct OpenOptions {

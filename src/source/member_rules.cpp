@@ -125,7 +125,8 @@ std::string NameAsUtf8(std::string_view name) {
         const auto c = static_cast<unsigned char>(name[i]);
         const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         utf8 = length > 0 && i + length <= name.size() && !(length == 2 && c < 0xC2);
-        for (std::size_t k = 1; k < length && utf8; ++k) utf8 = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        for (std::size_t k = 1; k < length && utf8; ++k)
+            utf8 = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
         i += length > 0 ? length : 1;
     }
     if (utf8) return std::string(name);
@@ -133,8 +134,10 @@ std::string NameAsUtf8(std::string_view name) {
     // Bytes below 128 stay as they are: a control character is refused by name, not shown as a glyph.
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) text += c;
-        else platform::AppendUtf8(text, platform::cp437ToUnicode[byte]);
+        if (byte < 0x80)
+            text += c;
+        else
+            platform::AppendUtf8(text, platform::cp437ToUnicode[byte]);
     }
     return text;
 }

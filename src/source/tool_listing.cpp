@@ -9,7 +9,8 @@ namespace source {
 namespace {
 
 std::uint16_t Word(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
 }
 
 bool IsPowerOfTwo(unsigned value) { return value != 0 && (value & (value - 1)) == 0; }
@@ -63,7 +64,8 @@ bool AttributesNameALink(std::string_view attributes) {
         std::size_t end = attributes.find(' ', at);
         if (end == std::string_view::npos) end = attributes.size();
         const std::string_view word = attributes.substr(at, end - at);
-        if (word.size() == 10 && std::strchr("lcbps", word[0]) != nullptr && word.find_first_not_of("rwxsStT-", 1) == std::string_view::npos) {
+        if (word.size() == 10 && std::strchr("lcbps", word[0]) != nullptr &&
+            word.find_first_not_of("rwxsStT-", 1) == std::string_view::npos) {
             return true;
         }
         at = end + 1;
@@ -72,18 +74,25 @@ bool AttributesNameALink(std::string_view attributes) {
 }
 
 void Take(ListedMember& member, std::string_view key, std::string_view value) {
-    if (key == "Folder") member.folder = value == "+";
-    else if (key == "Size") member.size = Number(value);
-    else if (key == "Packed Size") member.packedSize = Number(value);
-    else if (key == "Encrypted") member.encrypted = value == "+";
-    else if (key == "Attributes") member.link = member.link || AttributesNameALink(value);
-    else if (key == "Symbolic Link" || key == "Hard Link" || key == "Link") member.link = member.link || !value.empty();
+    if (key == "Folder")
+        member.folder = value == "+";
+    else if (key == "Size")
+        member.size = Number(value);
+    else if (key == "Packed Size")
+        member.packedSize = Number(value);
+    else if (key == "Encrypted")
+        member.encrypted = value == "+";
+    else if (key == "Attributes")
+        member.link = member.link || AttributesNameALink(value);
+    else if (key == "Symbolic Link" || key == "Hard Link" || key == "Link")
+        member.link = member.link || !value.empty();
 }
 
 }  // namespace
 
 std::optional<ToolFormat> ToolFormatOf(std::string_view head, std::uint64_t size) {
-    if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0x60 && static_cast<unsigned char>(head[1]) == 0xEA) {
+    if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0x60 &&
+        static_cast<unsigned char>(head[1]) == 0xEA) {
         return ToolFormat::arj;
     }
     if (size >= 512 && IsFatBootSector(head)) return ToolFormat::diskImage;

@@ -69,16 +69,19 @@ void Collect(pid_t child, int output, UnpackWatch& watch, std::uint64_t total, T
         // The tool's progress is its last "NN%" written.
         const std::size_t percent = run.output.rfind('%');
         std::size_t digits = percent;
-        while (digits != std::string::npos && digits > 0 && run.output[digits - 1] >= '0' && run.output[digits - 1] <= '9') --digits;
-        const std::uint64_t share = percent != std::string::npos && digits < percent ? std::strtoull(run.output.c_str() + digits, nullptr, 10) : 0;
+        while (digits != std::string::npos && digits > 0 && run.output[digits - 1] >= '0' &&
+               run.output[digits - 1] <= '9')
+            --digits;
+        const std::uint64_t share = percent != std::string::npos && digits < percent
+                                        ? std::strtoull(run.output.c_str() + digits, nullptr, 10)
+                                        : 0;
         if (!watch.Tick(total * (share > 100 ? 100 : share) / 100).empty()) {
             ::kill(child, SIGKILL);
             run.interrupted = true;
             break;
         }
     }
-    while (::waitpid(child, &run.status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &run.status, 0) < 0 && errno == EINTR) {}
 }
 
 ToolRun RunTool(const std::string& program, std::vector<std::string> arguments, int archive, rlim_t largestFile,

@@ -46,7 +46,7 @@ private:
     std::chrono::steady_clock::time_point lastReport_{};
     bool reported_ = false;
     bool restored_ = false;
-    struct sigaction previous_[3] {};
+    struct sigaction previous_[3]{};
 };
 
 }  // namespace source

@@ -13,7 +13,7 @@ namespace viewer {
 namespace {
 
 constexpr std::size_t lineBufferLength = core::textLineLength;  // 80 positions
-constexpr int lastDrawnPosition = 79;  // column 80 of a row is never written
+constexpr int lastDrawnPosition = 79;                           // column 80 of a row is never written
 
 // Makes lineBuffer the working copy of store line `line`: 80 blanks with the line's characters
 // over its start. A line number outside the store (1 to 500) gives a blank copy, so nothing is

@@ -86,8 +86,8 @@ void ShowFirstPage(core::Reader& r) {
 }
 
 void SeekLastPage(core::Reader& r) {
-    r.state.lineCursor = r.state.lineCount < windowRows ? std::int16_t{0}
-                                                        : static_cast<std::int16_t>(r.state.lineCount - windowRows);
+    r.state.lineCursor =
+        r.state.lineCount < windowRows ? std::int16_t{0} : static_cast<std::int16_t>(r.state.lineCount - windowRows);
 }
 
 }  // namespace viewer

@@ -177,14 +177,8 @@ TEST(FileExists, OnTheRealFileSystemTakesReadOnlyFilesAndRefusesDirectories) {
     ::chmod(readOnly.c_str(), 0444);
     std::filesystem::create_directory(dir / "SUB");
 
-    testing_support::FixedClock clock;
-    testing_support::ScriptedKeyboard keyboard{clock};
-    testing_support::CountingDisplay display;
-    testing_support::RecordingRunner runner;
-    testing_support::FakeEnvironment environment;
-    platform::PosixFileSystem files;
-    platform::Platform p(keyboard, display, clock, runner, environment, files);
-    core::Reader r(p);
+    testing_support::DiskTestReader t;
+    core::Reader& r = t.reader;
     EXPECT_TRUE(catalogue::FileExists(r, readOnly));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "SUB").string()));
     EXPECT_FALSE(catalogue::FileExists(r, (dir / "NONE.TXT").string()));

@@ -85,6 +85,7 @@ TEST(NameResolver, FindsNamesAsDosDoes) {
         {"overlong UTF-8 is not a letter", {"A\xC1\x81"}, "AA", "AA", NameMatch::missing, 1},
         {"broken UTF-8 matches as bytes", {"bild\xC3.exe"}, "BILD\xC3.EXE", "bild\xC3.exe", NameMatch::otherCase, 1},
         {"empty name", {"A"}, "", "", NameMatch::missing, 0},
+        {"a separator first: from the root, not the folder", {"A.TXT"}, "\\a.txt", "/a.txt", NameMatch::missing, 1},
         {"a NUL byte", {"A"}, std::string("a\0b", 3), std::string("a\0b", 3), NameMatch::missing, 0},
     };
     for (const Case& c : cases) {

@@ -76,8 +76,6 @@ std::string FakeEnvironment::Get(std::string_view name) {
     return it == values.end() ? std::string() : it->second;
 }
 
-TestReader::TestReader() : platform(keyboard, display, clock, runner, environment, files), reader(platform) {}
-
 std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& line : lines) out += line + "\r\n";

@@ -93,21 +93,25 @@ public:
     int ScreenMode() const override { return mode; }
 };
 
-// A reader on fakes: files in memory, a scripted keyboard, a fixed clock.
-struct TestReader {
-    TestReader();
+// A reader on fakes: a scripted keyboard, a fixed clock, and `Files`, in memory unless a test
+// asks for the real files of the current directory (DiskTestReader).
+template <typename Files>
+struct BasicTestReader {
+    BasicTestReader() : platform(keyboard, display, clock, runner, environment, files), reader(platform) {}
     FixedClock clock;
     ScriptedKeyboard keyboard{clock};
     CountingDisplay display;
     RecordingRunner runner;
     FakeEnvironment environment;
-    MemoryFileSystem files;
+    Files files;
     platform::Platform platform;
     core::Reader reader;
 
     platform::CellScreen& screen() { return platform.screen; }
     core::State& state() { return reader.state; }
 };
+using TestReader = BasicTestReader<MemoryFileSystem>;
+using DiskTestReader = BasicTestReader<platform::PosixFileSystem>;
 
 // How a reader's run ended.
 struct Ending {

@@ -43,6 +43,8 @@ void MemoryFolderLookup::Add(const std::string& entry) {
 
 platform::EntryKind MemoryFolderLookup::Look(const std::string& path) {
     ++looks;
+    // Every entry lies below the current folder: nothing is found from the root.
+    if (!path.empty() && path.front() == '/') return platform::EntryKind::missing;
     // Every folder on the way must be one: "A/.." is missing when A is not a folder.
     std::size_t start = 0;
     while (true) {

@@ -20,8 +20,8 @@ public:
     void Add(const std::string& entry);
     void Remove(const std::string& file) { files_.erase(file); }
 
-    // "." and ".." and empty parts are taken as the system takes them; a path through a file
-    // is missing.
+    // "." and ".." and empty parts are taken as the system takes them; a path through a file,
+    // or from the root, is missing.
     platform::EntryKind Look(const std::string& path) override;
     std::vector<std::string> List(const std::string& path) override;
 

@@ -59,6 +59,7 @@ extern "C" WINDOW* initscr() {
 
 // Takes the place of the library's event call: the release of a key comes with the next call
 // after its press, and a release of the library's own (should it send any) is passed over.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the library's own name, which this one interposes.
 extern "C" unsigned int __caca0_get_event(unsigned int mask, int timeout) {
     static const auto next = reinterpret_cast<GetEvent>(dlsym(RTLD_NEXT, "__caca0_get_event"));
     static unsigned int release = 0;
