@@ -34,7 +34,8 @@ bool IsFatBootSector(std::string_view head) {
 
 // A hard disk's first sector: the 0x55AA mark and, in its table of four partitions, a FAT one.
 bool HoldsFatPartition(std::string_view head) {
-    if (head.size() < 512 || static_cast<unsigned char>(head[510]) != 0x55 || static_cast<unsigned char>(head[511]) != 0xAA) {
+    if (head.size() < 512 || static_cast<unsigned char>(head[510]) != 0x55 ||
+        static_cast<unsigned char>(head[511]) != 0xAA) {
         return false;
     }
     for (std::size_t entry = 446; entry < 510; entry += 16) {

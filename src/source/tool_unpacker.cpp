@@ -179,8 +179,9 @@ bool UnpackWithTool(ToolFormat format, const std::string& path, const std::strin
     ToolRun listing = RunTool(program, Arguments({"l", "-slt"}, format, input), archive, largestFile, watch, 0);
     reason = RunFailure(listing, format, limits);
     if (reason.empty() && CheckListing(ParseListing(listing.output), limits, reason)) {
-        const ToolRun unpack = RunTool(program, Arguments({"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder}, format, input),
-                                       archive, largestFile, watch, total);
+        const ToolRun unpack =
+            RunTool(program, Arguments({"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder}, format, input), archive,
+                    largestFile, watch, total);
         reason = RunFailure(unpack, format, limits);
     }
     ::close(archive);

@@ -16,7 +16,9 @@ namespace source {
 
 enum class ToolFormat { zip, arj, diskImage, partitionedDisk };
 
-inline bool IsDiskImage(ToolFormat format) { return format == ToolFormat::diskImage || format == ToolFormat::partitionedDisk; }
+inline bool IsDiskImage(ToolFormat format) {
+    return format == ToolFormat::diskImage || format == ToolFormat::partitionedDisk;
+}
 
 // The format a file's first bytes (up to 512) show, among those only the tool reads: an ARJ
 // header, the boot sector of a FAT file system, or a partition table (a hard disk's first
