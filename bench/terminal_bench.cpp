@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -181,6 +182,35 @@ Results Measure(const Program& program, int idleSeconds, int rounds) {
     return r;
 }
 
+// The bytes of one full repaint (the one a resize brings) and of one line down, in the colours
+// an environment chooses.
+struct ColourCost {
+    std::uint64_t repaint = 0;
+    std::uint64_t down = 0;
+};
+
+ColourCost MeasureColours(const Program& program, const std::map<std::string, std::string>& environment) {
+    e2e::SessionOptions options = program.options;
+    for (const auto& [name, value] : environment) {
+        options.environment[name] = value;
+        std::erase(options.removeEnvironment, name);
+    }
+    e2e::PtySession session(options);
+    session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
+    Ticks ticks{program.ticking, {}};
+    ColourCost cost;
+    session.Settle(quiet, milliseconds{5000});
+    AwaitFreshSecond(session, ticks);
+    session.Mark();
+    session.Resize(81, 25);
+    session.Settle(quiet, milliseconds{5000});
+    cost.repaint = session.BytesSinceMark();
+    cost.down = Press(session, program.down, ticks).bytes;
+    session.Type(program.quit);
+    session.WaitForExit(milliseconds{5000});
+    return cost;
+}
+
 std::string Ratio(double ours, double theirs) {
     if (theirs <= 0) return "-";
     char text[32];
@@ -222,6 +252,8 @@ int main(int argc, char** argv) {
     e2e::SessionOptions ours;
     ours.program = lumora;
     ours.workingDirectory = dir.string();
+    // The colours as a terminal that announces nothing gets them: the nearest 256-colour entries.
+    ours.removeEnvironment = {"COLORTERM", "LUMORA_PALETTE", "NO_COLOR"};
     Program reader{"lumora", true, ours,
                    [](e2e::PtySession& s) {
                        return s.TrimmedRowText(2).rfind("Rad 1:", 0) == 0 && s.TrimmedRowText(19).rfind("Rad 18:", 0) == 0 &&
@@ -254,6 +286,18 @@ int main(int argc, char** argv) {
     }
     pager.mix = {pager.down, pager.page, pager.end, pager.home};
 
+    struct ColourRun {
+        const char* name;
+        std::map<std::string, std::string> environment;
+    };
+    const ColourRun colourRuns[] = {
+        {"the terminal's own colours (LUMORA_PALETTE=terminal)", {{"LUMORA_PALETTE", "terminal"}}},
+        {"nearest 256-colour entries", {}},
+        {"exact VGA colours (COLORTERM=truecolor)", {{"COLORTERM", "truecolor"}}},
+    };
+    std::vector<ColourCost> colourCosts;
+    for (const ColourRun& run : colourRuns) colourCosts.push_back(MeasureColours(reader, run.environment));
+
     const Results a = Measure(reader, idleSeconds, rounds);
     const Results b = Measure(pager, idleSeconds, rounds);
     std::filesystem::remove_all(dir);
@@ -275,6 +319,17 @@ int main(int argc, char** argv) {
     row("settled time, 99th percentile (ms)", a.p99, b.p99, "%.2f");
     row("settled time, worst (ms)", a.worst, b.worst, "%.2f");
 
+    std::ostringstream colours;
+    colours << "| colours | full repaint: bytes | / terminal's | one line down: bytes | / terminal's |\n"
+            << "|---|---|---|---|---|\n";
+    for (std::size_t i = 0; i < colourCosts.size(); ++i) {
+        const ColourCost& c = colourCosts[i];
+        const ColourCost& base = colourCosts.front();
+        colours << "| " << colourRuns[i].name << " | " << c.repaint << " | "
+                << Ratio(static_cast<double>(c.repaint), static_cast<double>(base.repaint)) << " | " << c.down << " | "
+                << Ratio(static_cast<double>(c.down), static_cast<double>(base.down)) << " |\n";
+    }
+
     std::ostringstream report;
     report << "# Lumora beside less\n\n"
            << "The same 500-line plain-text article (70 characters a line) in the same 80 x 25 pseudo-terminal "
@@ -283,7 +338,11 @@ int main(int argc, char** argv) {
            << "early in a second, so that its clock's tick is not counted with them; the "
            << "percentiles cover " << rounds << " rounds of Down, PageDown, End, Home and Up (less: Down, space, G, g).\n\n"
            << "Machine: " << MachineLine() << "\n\n"
-           << table.str();
+           << table.str()
+           << "\n## What the colours cost\n\n"
+           << "The reader's main screen with the article, repainted whole after a resize, and one line down, "
+           << "in each way it sends the PC colours (TERM=xterm-256color).\n\n"
+           << colours.str();
     std::fputs(report.str().c_str(), stdout);
     if (!output.empty()) std::ofstream(output) << report.str();
     return 0;

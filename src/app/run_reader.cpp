@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
@@ -14,6 +16,7 @@
 #include "control/start_up.h"
 #include "core/state.h"
 #include "platform/child_program.h"
+#include "platform/fatal_signals.h"
 #include "platform/platform.h"
 #include "platform/reader_end.h"
 #include "platform/system_services.h"
@@ -26,12 +29,44 @@ namespace {
 constexpr int badStartExitCode = 1;
 constexpr int internalErrorExitCode = 70;
 
+// Writes `line` and a line end on standard error. SIGPIPE is ignored meanwhile: a closed pipe
+// there must not end the process with another status than the one the line goes with.
+void Report(const std::string& line) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGPIPE, &ignore, &previous);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    sigaction(SIGPIPE, &previous, nullptr);
+}
+
 // Writes one "lumora: ..." line on standard error and gives back `exitCode`.
 int Complain(const std::string& reason, int exitCode) {
     const std::string prefix = "lumora: ";
-    const std::string line = reason.compare(0, prefix.size(), prefix) == 0 ? reason : prefix + reason;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    Report(reason.compare(0, prefix.size(), prefix) == 0 ? reason : prefix + reason);
     return exitCode;
+}
+
+// The end of last resort, when the C++ runtime cannot go on (an exception it has no memory to
+// throw, one thrown where none may be): the terminal given back as a fault would give it, one
+// line, and the exit code of a run out of memory or of an internal error. Only
+// async-signal-safe calls, as memory may be gone.
+[[noreturn]] void EndAtTerminate() {
+    platform::FatalSignalGuard::RestoreNow();
+    bool outOfMemory = true;
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            outOfMemory = false;
+        }
+    }
+    const char* line = outOfMemory ? "lumora: run-time error 203 (heap overflow)\n" : "lumora: internal error\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+    _exit(outOfMemory ? platform::dos::heapOverflow : internalErrorExitCode);
 }
 
 // Gives the terminal back and turns `end` into the process's exit code. Only an orderly end
@@ -43,7 +78,7 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
     terminal.Finish(screen, end.kind == Kind::stopped);
     switch (end.kind) {
     case Kind::stopped: return end.code;
-    case Kind::runTimeError: std::fprintf(stderr, "%s\n", platform::RunTimeErrorReport(end).c_str()); return end.code;
+    case Kind::runTimeError: Report(platform::RunTimeErrorReport(end)); return end.code;
     case Kind::signal:
         // Ends by the same signal, so the parent sees how the reader was stopped.
         if (beforeSignalEnd) beforeSignalEnd();
@@ -54,9 +89,8 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
     return internalErrorExitCode;
 }
 
-}  // namespace
-
-int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
+// The reader on the terminal, from the terminal's set-up to the exit code of its end.
+int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return Complain("standard input and output must be a terminal", badStartExitCode);
     }
@@ -84,6 +118,24 @@ int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSi
         terminal->Finish(platform.screen, false);
         return Complain(std::string("internal error: ") + failure.what(), internalErrorExitCode);
     }
+}
+
+}  // namespace
+
+int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
+    const std::terminate_handler previous = std::set_terminate(EndAtTerminate);
+    int exitCode = 0;
+    try {
+        exitCode = RunReaderOnTerminal(files, beforeSignalEnd);
+    } catch (const std::bad_alloc&) {
+        // Out of memory before the reader ran (the terminal's set-up), or while its end was
+        // being reported: any terminal it had has been given back by its destructor.
+        exitCode =
+            Complain(platform::RunTimeErrorReport(platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow)),
+                     platform::dos::heapOverflow);
+    }
+    std::set_terminate(previous);
+    return exitCode;
 }
 
 }  // namespace app

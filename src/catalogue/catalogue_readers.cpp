@@ -6,6 +6,8 @@
 #include "catalogue/text_reading.h"
 #include "core/fatal_error.h"
 #include "core/reading_observer.h"
+#include "platform/dos_errors.h"
+#include "platform/reader_end.h"
 #include "platform/text_file.h"
 
 namespace catalogue {
@@ -73,7 +75,12 @@ bool FileExists(core::Reader& r, std::string_view name) {
     if (name.empty()) return false;
     auto& files = r.platform.Files();
     int handle = -1;
-    if (files.OpenRead(std::string(name), handle) != 0) return false;
+    const int error = files.OpenRead(std::string(name), handle);
+    // Out of file descriptors or memory says nothing about the file: the run cannot go on.
+    if (error == platform::dos::tooManyOpenFiles || error == platform::dos::notEnoughMemory) {
+        throw platform::ReaderEnd::RunTimeError(error, std::string(name));
+    }
+    if (error != 0) return false;
     files.Close(handle);  // a failing close changes nothing: the file could be opened
     return true;
 }

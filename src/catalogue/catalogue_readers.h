@@ -11,8 +11,9 @@ inline constexpr std::string_view catalogueFileName = "LUMORA.CFG";
 inline constexpr std::string_view loadingScreenFileName = "LOADING.NOW";
 inline constexpr std::string_view endOfHeader = "[END]";
 
-// Whether `name` is a file that can be opened for reading; an empty name gives false. Never
-// fails, never stops the reader.
+// Whether `name` is a file that can be opened for reading; an empty name gives false. Stops
+// the reader only when no file descriptor (DOS error 4) or memory (8) is left to try with:
+// the run-time error then names the file, which may well exist.
 bool FileExists(core::Reader& r, std::string_view name);
 // Returns only when the catalogue, LOADING.NOW and every entry's file exist and an "[END]"
 // line stands before the end of the catalogue; otherwise ends on a fatal error screen.

@@ -55,6 +55,15 @@ Palette PaletteOf(ColourMode mode) {
     return palette;
 }
 
+std::uint8_t SentAttribute(std::uint8_t character, std::uint8_t attribute, std::uint8_t before, ColourMode mode) {
+    const bool blank = character == ' ' || character == 0x00 || character == 0xFF;
+    constexpr std::uint8_t backgroundBits = 0x70;
+    if (mode != ColourMode::exact || !blank || (attribute & backgroundBits) != (before & backgroundBits)) {
+        return attribute;
+    }
+    return before;
+}
+
 Look LookOf(std::uint8_t attribute, ColourMode mode) {
     if (mode == ColourMode::monochrome) return MonochromeLook(attribute);
     const Palette palette = PaletteOf(mode);

@@ -79,12 +79,21 @@ int PosixFileSystem::CreateBeside(const std::string& name, int& handle, std::str
     std::string pattern = name + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    // A file the user may not write is not replaced, as a write-protected diskette keeps its
+    // files, nor one that nobody may write, which is DOS's read-only file even to the system's
+    // administrator; one that may be written keeps its permissions. A symbolic link is replaced by the
+    // new file and never followed: its target may lie outside the folder.
+    struct stat old {};
+    const bool replacesFile = ::lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacesFile && ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0)) {
+        return dos::accessDenied;
+    }
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) return DosErrorForErrno(errno);
-    // Keep the permissions the user would get for a newly created file.
+    // Otherwise the permissions the user would get for a newly created file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, replacesFile ? old.st_mode & 0777 : 0666 & ~mask);
     handle = fd;
     createdName.assign(buffer.data());
     return 0;

@@ -23,7 +23,10 @@ public:
     virtual int OpenRead(const std::string& name, int& handle) = 0;
     // Reads up to `size` bytes; `got` is 0 at the end of the file.
     virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
-    // Creates a new, empty file beside `name` with a name of its own, for writing.
+    // Creates a new, empty file beside `name` with a name of its own, for writing, to take
+    // `name`'s place (Rename). It has the permissions of the file `name` where that is one; a
+    // file `name` the user may not write, or that nobody may write, is refused (access
+    // denied). A symbolic link `name` counts as no file: it is replaced, never followed.
     virtual int CreateBeside(const std::string& name, int& handle, std::string& createdName) = 0;
     virtual int Write(int handle, const char* data, std::size_t size) = 0;
     // Makes the written bytes durable, then closes.

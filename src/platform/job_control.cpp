@@ -25,12 +25,6 @@ constexpr int killGraceMilliseconds = 1000;
 // waiting for a group to end its emptiness is looked at this often.
 constexpr int groupCheckMilliseconds = 20;
 
-bool IsIgnored(int signal) {
-    struct sigaction current {};
-    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
-           current.sa_handler == SIG_IGN;
-}
-
 // Stops the reader as a job stops, by SIGTSTP's default action, and returns once it has been
 // continued. In an orphaned process group the system discards the stop and this returns at
 // once. SIGTSTP is blocked around it (JobSignals), so it is raised pending and let through.
@@ -70,7 +64,7 @@ JobSignals::JobSignals() {
     sigaddset(&waited_, SIGCHLD);
     sigaddset(&waited_, SIGTSTP);
     // An ignored signal is discarded when it is sent: nohup's SIGHUP does not end the reader.
-    for (const int signal : jobEndingSignals) {
+    for (const int signal : endingSignals) {
         if (!IsIgnored(signal)) sigaddset(&waited_, signal);
     }
     sigset_t blocked = waited_;

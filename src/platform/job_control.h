@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <csignal>
 
+#include "platform/ending_signals.h"
+
 namespace platform {
 
 // The signal dispositions and mask the reader started with. A child gets them back: a signal
@@ -18,12 +20,6 @@ struct StartSignals {
     static StartSignals Capture();
 };
 
-// The signals that end the reader when they come from another process while a child runs (a
-// Ctrl-C or Ctrl-\ typed on the terminal goes to the child's group alone). Each is passed on
-// to the child's process group, which gets SIGKILL if it has not ended within two seconds.
-inline constexpr int jobEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGUSR1,
-                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-
 // For the lifetime of the object: the signals a job is waited with are blocked (the waiting
 // takes them with sigwaitinfo), SIGTTOU and SIGTTIN too, so the reader may hand the terminal
 // on and take it back from the background, and SIGCHLD is not ignored. Everything is set back
@@ -35,7 +31,9 @@ public:
     JobSignals(const JobSignals&) = delete;
     JobSignals& operator=(const JobSignals&) = delete;
 
-    // The signals the wait takes: SIGCHLD, SIGTSTP and the ending ones not ignored now.
+    // The signals the wait takes: SIGCHLD, SIGTSTP and the ending ones not ignored now. One of
+    // these while a child runs is passed on to the child's process group, which gets SIGKILL if
+    // it has not ended within two seconds.
     const sigset_t& Waited() const { return waited_; }
 
 private:

@@ -7,7 +7,7 @@ namespace platform {
 
 Platform::Platform(Keyboard& keyboard, Display& display, Clock& clock, ProgramRunner& runner, Environment& environment,
                    FileSystem& files)
-    : dataFile(files),
+    : dataFile(files, [&keyboard] { keyboard.CheckSignals(); }),
       screenMode(display.ScreenMode()),
       keyboard_(keyboard),
       display_(display),

@@ -33,6 +33,9 @@ public:
     // Blocks until a key is waiting or `milliseconds` have passed, whichever comes first,
     // without spinning. Returns KeyWaiting().
     virtual bool WaitForKey(int milliseconds) = 0;
+    // Lets long work between waits (a long read) honour a signal that ends the reader: ends it
+    // as a wait would when one has been noted. Never waits, takes no key.
+    virtual void CheckSignals() {}
 };
 
 // Shows the cell screen on the user's terminal.

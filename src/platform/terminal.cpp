@@ -3,6 +3,10 @@
 // terminal_input; what they decide without the terminal is in attribute_look and key_decoder.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifndef NCURSES_WIDECHAR
@@ -16,17 +20,23 @@
 #undef lines
 
 #include <langinfo.h>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "platform/colour_capability.h"
+#include "platform/ending_signals.h"
+#include "platform/fatal_signals.h"
 #include "platform/kept_screen.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal_description.h"
+#include "platform/terminal_device.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
 
@@ -38,8 +48,16 @@ namespace {
 // terminal in one burst, so a few tens of milliseconds tell a lone ESC from a sequence.
 constexpr int escapeDelayMilliseconds = 25;
 
-// The signals that end the reader, then SIGWINCH, which wakes a wait so a resize repaints at once.
-std::vector<int> HandledSignals() { return {SIGTERM, SIGHUP, SIGINT, SIGWINCH}; }
+// The signals that end the reader, but for those ignored from the start, then SIGWINCH, which
+// wakes a wait so a resize repaints at once.
+std::vector<int> HandledSignals() {
+    std::vector<int> signals;
+    for (const int signal : endingSignals) {
+        if (!IsIgnored(signal)) signals.push_back(signal);
+    }
+    signals.push_back(SIGWINCH);
+    return signals;
+}
 
 // A string capability of the terminal, or null when it has none.
 const char* Capability(const char* name) {
@@ -85,22 +103,16 @@ void Send(const char* value) {
     std::fflush(stdout);
 }
 
-// Glyphs go out in the locale's character set. A bare C locale usually means nothing was set
-// up at all; terminals speak UTF-8, so take that rather than lose every glyph.
-void UseUtf8Locale() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    if (current != nullptr && (std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-}
-
 // Looks the terminal type up without writing to the terminal (newterm would already write):
 // empty when it is usable, else why not.
 std::string CheckTerminalType(const std::string& type) {
     int lookup = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) return "lumora: unknown terminal type \"" + type + "\"";
+    errno = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+        // Out of memory is the run-time stop's, as anywhere else.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return WhyNoDescription(type, lookup);
+    }
     const bool canPlaceCursor = Capability("cup") != nullptr;
     del_curterm(cur_term);
     if (!canPlaceCursor) return "lumora: the terminal \"" + type + "\" cannot place the cursor";
@@ -151,6 +163,16 @@ void LeaveClean() {
     std::fflush(stdout);
 }
 
+// What puts the terminal's screen back when nothing else can run: out of the alternate screen,
+// the cursor shown, plain attributes and colours, the keypad back in its normal mode.
+std::string ResetBytes() {
+    std::string bytes;
+    for (const char* name : {"rmcup", "cnorm", "sgr0", "op", "rmkx"}) {
+        if (const char* value = Capability(name)) bytes += WithoutPadding(value);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 struct Terminal::Impl {
@@ -160,8 +182,17 @@ struct Terminal::Impl {
     CursesOutput output;
     CursesInput input;
     SCREEN* cursesScreen = nullptr;
+    std::unique_ptr<FatalSignalGuard> faultGuard;
+    // The terminal's file flags as found at the start (its blocking mode among them).
+    int foundFlags = -1;
     bool handedOver = false;
+    // Whether the reader's group was the terminal's foreground when it handed the terminal over.
+    bool hadForeground = false;
     bool finished = false;
+
+    // Starts curses on the terminal, notes how the terminal was found and arms the fault guard.
+    // False (errno telling why, where the system said) when curses cannot start.
+    bool Start(const ColourChoice& colours);
 };
 
 std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
@@ -185,30 +216,53 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
     error = CheckTerminalType(type);
     if (!error.empty()) return nullptr;
     const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
+    // Made before curses starts, finished until it has: should anything after fail, the
+    // destructor gives the terminal back.
+    auto impl = std::make_unique<Impl>(std::move(signals));
+    impl->finished = true;
+    std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
+    if (!terminal->impl_->Start(colours)) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
+        return nullptr;
+    }
+    return terminal;
+}
+
+bool Terminal::Impl::Start(const ColourChoice& colours) {
+    termios foundModes{};
+    const bool haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
+    foundFlags = fcntl(STDIN_FILENO, F_GETFL);
     // Standard output to a terminal is line-buffered: every row of an update would go out in a
     // write of its own. Fully buffered, an update leaves in one write when curses flushes.
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    if (StartSizeUnusable()) use_env(FALSE);
+    errno = 0;
     // The description the colours were chosen with: TERM's own, or a richer one of the same
     // emulator.
-    SCREEN* cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
-    if (cursesScreen == nullptr) {
-        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
-        return nullptr;
-    }
+    cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
+    if (cursesScreen == nullptr) return false;
     set_term(cursesScreen);
+    finished = false;
     SetModes();
-    auto impl = std::make_unique<Impl>(std::move(signals));
-    impl->cursesScreen = cursesScreen;
-    impl->output.SetUpColours(colours.mode);
+    if (haveFoundModes)
+        faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
+    output.SetUpColours(colours.mode);
+    output.TakeSize();
     // Until the screen has been suspended and resumed once, curses counts it as not yet set up
     // and flushes its output at every cursor movement, which sends an update row by row in many
     // small writes. One suspend and resume, before anything is drawn, ends that.
     endwin();
     doupdate();
-    // curses installs its handlers in newterm; ours go over them.
-    impl->signals->Install();
-    return std::unique_ptr<Terminal>(new Terminal(std::move(impl)));
+    // curses installs its handlers in newterm; ours go over them. A resize is taken by the
+    // keyboard side, never by curses' own handler, which would take a size it cannot address.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGWINCH, &standard, nullptr);
+    signals->Install();
+    return true;
 }
 
 Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -225,7 +279,7 @@ void Terminal::HandOver(const CellScreen& screen) {
     Present(screen);
     // The child's output starts where the reader's cursor stands.
     leaveok(stdscr, FALSE);
-    if (CursesOutput::Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
+    if (t.output.Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
     wnoutrefresh(stdscr);
     doupdate();
     // Not endwin: that would leave the alternate screen and the child would start on the
@@ -235,12 +289,16 @@ void Terminal::HandOver(const CellScreen& screen) {
     reset_shell_mode();
     t.output.ForgetCursor();
     t.output.SetActive(false);
+    t.hadForeground = tcgetpgrp(STDIN_FILENO) == getpgrp();
     t.handedOver = true;
 }
 
 void Terminal::TakeBack(const CellScreen& screen) {
     Impl& t = *impl_;
     if (t.finished || !t.handedOver) return;
+    // A child may have left the foreground to another group, or the terminal non-blocking.
+    if (t.hadForeground) TakeForeground();
+    if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
     reset_prog_mode();
     // The child may have left the alternate screen, the keypad's mode or its own colours. The
     // cursor is made visible first: entering the alternate screen saves the cursor's state,
@@ -268,6 +326,8 @@ std::uint8_t Terminal::ReadKeyCode() {
     return impl_->input.TakeCode();
 }
 
+void Terminal::CheckSignals() { impl_->input.CheckSignals(); }
+
 bool Terminal::WaitForKey(int milliseconds) {
     if (!impl_->input.HasCode()) impl_->input.Pump(milliseconds < 0 ? 0 : milliseconds);
     return impl_->input.HasCode();
@@ -287,6 +347,8 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     }
     // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
     Send(Capability("cnorm"));
+    if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
+    t.faultGuard.reset();
     t.signals.reset();
     if (leaveScreen) {
         const std::string text = KeptText(screen, KeptRows(screen), t.output.Mode());

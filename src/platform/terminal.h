@@ -10,14 +10,17 @@
 namespace platform {
 
 // The only place that knows about curses. A keyboard wait ends the reader at once with
-// ReaderEnd::Signal on a terminating signal sent by another process (SIGTERM, SIGHUP, SIGINT)
-// or when the terminal is gone (SIGHUP). One per process (curses itself is process-wide);
-// the object is made by Open and ended by Finish or its destructor, which always restore the
-// terminal's modes, cursor and colours.
+// ReaderEnd::Signal on a signal that ends it (endingSignals), or when the terminal is gone
+// (SIGHUP). One per process (curses itself is process-wide); the object is made by Open and
+// ended by Finish or its destructor, which always give back the terminal's modes and flags as
+// they were found, the cursor and colours; a fault of the reader gives back what it can from a
+// signal handler (FatalSignalGuard).
 class Terminal final : public Display, public Keyboard {
 public:
     // Takes the terminal on standard input and output. Returns null with a one-line message
-    // when they are not a terminal or the terminal type is unknown.
+    // saying why when it cannot: they are not a terminal, the terminal type is unknown or its
+    // description cannot be read, no file descriptor is left. Throws std::bad_alloc when
+    // memory runs out.
     static std::unique_ptr<Terminal> Open(std::string& error);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -25,6 +28,8 @@ public:
 
     // Display
     void Present(const CellScreen& screen) override;
+    // HandOver leaves the terminal in the modes found at the start. TakeBack also takes back
+    // the terminal's foreground process group and its blocking mode, whatever the child left.
     void HandOver(const CellScreen& screen) override;
     void TakeBack(const CellScreen& screen) override;
     int ScreenMode() const override;
@@ -33,6 +38,7 @@ public:
     bool KeyWaiting() override;
     std::uint8_t ReadKeyCode() override;
     bool WaitForKey(int milliseconds) override;
+    void CheckSignals() override;
 
     // Restores the terminal. With `leaveScreen` the rows of `screen` above the cursor stay
     // readable in the terminal after the end, the way they stay on a DOS screen.

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifndef NCURSES_WIDECHAR
@@ -30,11 +31,24 @@ constexpr int fruitlessWakeUpLimit = 64;
 }  // namespace
 
 // Reads what the signal handler noted; a terminating signal ends every wait from now on.
+// A resize is taken here rather than in curses' own handler, which would take a size it cannot
+// address too.
 void CursesInput::TakeSignals() {
+    bool resized = false;
     for (const int signal : signals_.TakeNoted()) {
-        if (signal != SIGWINCH && pendingSignal_ == 0) pendingSignal_ = signal;
+        if (signal == SIGWINCH) {
+            resized = true;
+        } else if (pendingSignal_ == 0) {
+            pendingSignal_ = signal;
+        }
     }
     if (pendingSignal_ != 0) throw ReaderEnd::Signal(pendingSignal_);
+    if (resized) output_.TakeSize();
+}
+
+void CursesInput::CheckSignals() {
+    if (closed_) return;
+    TakeSignals();
 }
 
 // Takes everything curses can give without waiting.
@@ -46,7 +60,7 @@ void CursesInput::Drain() {
         fruitlessWakeUps_ = 0;
         if (result == KEY_CODE_YES && input == KEY_RESIZE) {
             output_.RepaintAll();
-        } else if (!CursesOutput::Fits()) {
+        } else if (!output_.Fits()) {
             // While the notice stands, keys are read and dropped: nobody sees what they would do.
             continue;
         } else if (result != KEY_CODE_YES) {
@@ -67,9 +81,13 @@ void CursesInput::WaitForInput(int timeout) {
     }
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) TerminalGone();
     if (fds[0].revents & POLLIN) {
-        // Readable with nothing to read is the end of the input.
+        // Readable with nothing to read is the end of the input only when the terminal has
+        // gone too: on a live one another process (a child's leftover) may have read first.
         int waiting = 0;
-        if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) TerminalGone();
+        termios modes{};
+        if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 && tcgetattr(STDIN_FILENO, &modes) != 0) {
+            TerminalGone();
+        }
         if (++fruitlessWakeUps_ > fruitlessWakeUpLimit) TerminalGone();
     }
 }

@@ -19,6 +19,9 @@ public:
     // until at least one is ready. Ends the reader (ReaderEnd::Signal) on a noted terminating
     // signal, or with SIGHUP when the terminal is gone or the input closed.
     void Pump(int milliseconds);
+    // Ends the reader as Pump does when a terminating signal has been noted, and takes a
+    // resize; never waits and takes no key.
+    void CheckSignals();
     bool HasCode() const { return decoder_.HasCode(); }
     std::uint8_t TakeCode() { return decoder_.TakeCode(); }
     // Every wait from now on ends the reader.

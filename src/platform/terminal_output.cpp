@@ -5,6 +5,8 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <bitset>
 #include <string>
@@ -66,7 +68,36 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
     DeclarePairs(mode_);
 }
 
-bool CursesOutput::Fits() { return LINES >= CellScreen::rows && COLS >= CellScreen::columns; }
+bool UsableTerminalSize(long rows, long columns) {
+    constexpr long largestSide = 32767;
+    constexpr long mostCells = 1L << 22;
+    return rows > 0 && columns > 0 && rows <= largestSide && columns <= largestSide && rows * columns <= mostCells;
+}
+
+bool CursesOutput::Fits() const {
+    return unusableRows_ == 0 && LINES >= CellScreen::rows && COLS >= CellScreen::columns;
+}
+
+void CursesOutput::TakeSize() {
+    winsize size{};
+    // No size at all is a terminal that does not tell: curses goes by its description.
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (UsableTerminalSize(size.ws_row, size.ws_col)) {
+        const bool wasUnusable = unusableRows_ != 0;
+        unusableRows_ = unusableColumns_ = 0;
+        // A new size reaches the keyboard as KEY_RESIZE, which repaints.
+        if (size.ws_row != LINES || size.ws_col != COLS) {
+            resizeterm(size.ws_row, size.ws_col);
+            return;
+        }
+        if (!wasUnusable) return;
+    } else {
+        // curses keeps its last usable size, inside which the notice is written.
+        unusableRows_ = size.ws_row;
+        unusableColumns_ = size.ws_col;
+    }
+    RepaintAll();
+}
 
 void CursesOutput::SetCursor(int state) {
     if (state == cursorState_) return;
@@ -78,7 +109,8 @@ void CursesOutput::ShowNotice() {
     if (noticeShown_) return;
     werase(stdscr);
     const std::wstring notice = L"Terminalen \u00E4r f\u00F6r liten: Lumora beh\u00F6ver 80 \u00D7 25 tecken (nu " +
-                                std::to_wstring(COLS) + L" \u00D7 " + std::to_wstring(LINES) + L").";
+                                std::to_wstring(unusableRows_ != 0 ? unusableColumns_ : COLS) + L" \u00D7 " +
+                                std::to_wstring(unusableRows_ != 0 ? unusableRows_ : LINES) + L").";
     // Word by word, so that a narrow terminal breaks the notice between words.
     int row = 0;
     int column = 0;
@@ -110,11 +142,18 @@ bool CursesOutput::WriteChangedCells(const CellScreen& screen) {
     bool changed = false;
     const auto& bytes = screen.Bytes();
     cchar_t cell;
+    std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
             const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
+            // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
+            const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
+                                    column == screen.ScreenCursorColumn() - 1;
+            const std::uint8_t sent =
+                cursorHere ? bytes[offset + 1] : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
+            sentBefore = sent;
             if (shownValid_ && bytes[offset] == shown_[offset] && bytes[offset + 1] == shown_[offset + 1]) continue;
-            MakeCell(bytes[offset], bytes[offset + 1], mode_, cell);
+            MakeCell(bytes[offset], sent, mode_, cell);
             // The bottom-right cell of an 80 x 25 terminal reports an error because the cursor
             // cannot move past it; the cell is written all the same.
             mvwadd_wch(stdscr, row, column, &cell);

@@ -13,14 +13,23 @@ namespace platform {
 // Writes only the cells that differ from what the terminal last showed, the cursor when it
 // moved or changed, and one bell for every new one. A terminal smaller than 80 x 25 gets a
 // short notice instead until it is large enough.
+// Whether curses can address a terminal of this size: every coordinate fits its short
+// integers, and its screens stay within a sane amount of memory.
+bool UsableTerminalSize(long rows, long columns);
+
 class CursesOutput {
 public:
     // Starts curses' colours in `chosen` (monochrome where the terminal cannot after all) and
     // declares the mode's colour pairs.
     void SetUpColours(ColourMode chosen);
     ColourMode Mode() const { return mode_; }
-    // Whether the terminal holds the 80 x 25 screen.
-    static bool Fits();
+    // Whether the terminal holds the 80 x 25 screen: it is large enough, and of a size curses
+    // can address.
+    bool Fits() const;
+    // Takes the terminal's size as it is now (after SIGWINCH, and once at the start): a size
+    // curses can address becomes curses' own and repaints; any other is shown the notice, as
+    // a terminal too small would be, until a usable size comes.
+    void TakeSize();
 
     // Shows `screen` and keeps it as the screen wanted. Does nothing while inactive.
     void Present(const CellScreen& screen);
@@ -46,6 +55,9 @@ private:
 
     ColourMode mode_ = ColourMode::monochrome;
     bool active_ = true;
+    // The terminal's own size when curses cannot address it; 0 while its size is curses'.
+    int unusableRows_ = 0;
+    int unusableColumns_ = 0;
     // The screen last asked for, and whether there is one yet.
     CellScreen wanted_;
     bool haveWanted_ = false;

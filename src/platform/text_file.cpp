@@ -31,6 +31,11 @@ void TextFile::Fill() {
     size_ = got;
     position_ = 0;
     if (got == 0) endReached_ = true;
+    readSinceCheck_ += got;
+    if (readSinceCheck_ >= checkEveryBytes) {
+        readSinceCheck_ = 0;
+        if (longReadCheck_) longReadCheck_();
+    }
 }
 
 int TextFile::PeekAfterFill() {

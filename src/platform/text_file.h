@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -16,7 +18,10 @@ class TextFile {
 public:
     static constexpr std::uint8_t ctrlZ = 26;
 
-    explicit TextFile(FileSystem& files) : files_(files) {}
+    // `longReadCheck`, when given, runs after every megabyte read, so that a signal that ends
+    // the reader is honoured during a read of any length.
+    explicit TextFile(FileSystem& files, std::function<void()> longReadCheck = {})
+        : files_(files), longReadCheck_(std::move(longReadCheck)) {}
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile();
@@ -50,7 +55,11 @@ private:
     // Refills the buffer when it is used up, then peeks.
     int PeekAfterFill();
 
+    static constexpr std::size_t checkEveryBytes = std::size_t{1} << 20;
+
     FileSystem& files_;
+    std::function<void()> longReadCheck_;
+    std::size_t readSinceCheck_ = 0;
     int handle_ = -1;
     std::string name_;
     char buffer_[4096] = {};

@@ -35,6 +35,8 @@ Lab LabOf(Rgb colour) {
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
+double Distance(const Lab& p, const Lab& q) { return std::hypot(p.lightness - q.lightness, p.a - q.a, p.b - q.b); }
+
 }  // namespace
 
 Rgb Palette256Colour(int index) {
@@ -48,17 +50,20 @@ Rgb Palette256Colour(int index) {
             static_cast<std::uint8_t>(cubeLevels[cube % 6])};
 }
 
-double ColourDifference(Rgb a, Rgb b) {
-    const Lab p = LabOf(a);
-    const Lab q = LabOf(b);
-    return std::hypot(p.lightness - q.lightness, p.a - q.a, p.b - q.b);
-}
+double ColourDifference(Rgb a, Rgb b) { return Distance(LabOf(a), LabOf(b)); }
 
 int NearestPalette256(Rgb colour) {
+    // The entries in CIELAB, worked out once.
+    static const std::array<Lab, 240> entries = [] {
+        std::array<Lab, 240> labs{};
+        for (std::size_t i = 0; i < labs.size(); ++i) labs[i] = LabOf(Palette256Colour(16 + static_cast<int>(i)));
+        return labs;
+    }();
+    const Lab wanted = LabOf(colour);
     int best = 16;
-    double bestDifference = ColourDifference(colour, Palette256Colour(16));
+    double bestDifference = Distance(wanted, entries[0]);
     for (int index = 17; index <= 255; ++index) {
-        const double difference = ColourDifference(colour, Palette256Colour(index));
+        const double difference = Distance(wanted, entries[static_cast<std::size_t>(index - 16)]);
         if (difference < bestDifference) {
             best = index;
             bestDifference = difference;

@@ -85,15 +85,18 @@ inline std::string CellProblem(Colours colours, bool canBlink, std::string_view 
             const int wantedFg = palette.colour[static_cast<std::size_t>(attribute & 0x0F)];
             const int wantedBg = palette.colour[static_cast<std::size_t>(bg)];
             expect("glyph", cell.glyph, wantedGlyph);
+            // In direct colour a blank may be sent in the foreground and blink of the cell
+            // before it: a blank shows nothing but its background.
+            const bool blank = wantedGlyph == " " || wantedGlyph == "\u00A0";
             if (exact) {
-                expect("fg rgb", static_cast<int>(cell.foregroundRgb), wantedFg);
+                if (!blank) expect("fg rgb", static_cast<int>(cell.foregroundRgb), wantedFg);
                 expect("bg rgb", static_cast<int>(cell.backgroundRgb), wantedBg);
             } else {
                 expect("fg", cell.foreground, wantedFg);
                 expect("bg", cell.background, wantedBg);
             }
             expect("bold", cell.bold, false);
-            expect("blink", cell.blink, blink);
+            if (!(exact && blank)) expect("blink", cell.blink, blink);
             expect("reverse", cell.reverse, false);
             expect("underline", cell.underline, false);
             break;

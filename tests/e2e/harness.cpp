@@ -475,6 +475,14 @@ void PtySession::Resize(int columns, int rows) {
     if (masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
 }
 
+void PtySession::ReportSize(int columns, int rows) {
+    Pump();
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+}
+
 void PtySession::Type(std::string_view bytes) {
     if (masterFd_ < 0) throw std::logic_error("Type after Hangup");
     const auto deadline = Clock::now() + milliseconds{10000};
@@ -673,6 +681,18 @@ std::string ReadFile(const std::filesystem::path& path) {
 #include <term.h>
 
 namespace e2e {
+
+bool HasTerminalDescription(const std::string& type) {
+    TERMINAL* saved = cur_term;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int error = 0;
+    const bool found = setupterm(type.c_str(), devNull, &error) == OK;
+    if (devNull >= 0) ::close(devNull);
+    TERMINAL* loaded = set_curterm(saved);
+    if (found) del_curterm(loaded);
+    return found;
+}
+
 namespace {
 
 std::map<std::string, std::string, std::less<>> TerminfoKeys(const std::string& term) {

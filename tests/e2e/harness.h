@@ -135,6 +135,9 @@ public:
     void Hangup();
     // Changes the terminal's size; the program gets SIGWINCH.
     void Resize(int columns, int rows);
+    // Gives the terminal a size as the program sees it (SIGWINCH and all) while the decoded
+    // screen keeps its own: for sizes no emulator could hold.
+    void ReportSize(int columns, int rows);
 
     // ---- The decoded screen
     int Columns() const { return columns_; }
@@ -211,6 +214,9 @@ private:
 
 // The TerminalModes of a termios.
 TerminalModes ModesOf(const termios& t);
+
+// Whether the terminfo database has a description called `type`.
+bool HasTerminalDescription(const std::string& type);
 
 // A new private directory (an issue to run in, files a program writes), removed with all it
 // holds when the object goes.

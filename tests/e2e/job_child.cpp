@@ -5,6 +5,8 @@
 //   grandchild  leaves a grandchild (its id in grandchild.pid) reading the terminal, and ends
 //   foreground  gives the terminal's foreground to a new process group, and ends
 //   nonblock    leaves the terminal non-blocking, and ends
+// With "brokenstderr PROGRAM ARGS..." it is no child but a starter: it runs PROGRAM in its own
+// place with standard error a pipe whose reading end is closed.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +92,18 @@ int LeaveNonBlocking() {
 
 }  // namespace
 
+int WithBrokenStandardError(char** argv) {
+    int broken[2];
+    if (pipe(broken) != 0) return 1;
+    close(broken[0]);
+    dup2(broken[1], STDERR_FILENO);
+    close(broken[1]);
+    execv(argv[0], argv);
+    return 127;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "brokenstderr") return WithBrokenStandardError(argv + 2);
     WriteNumber("child.pid", static_cast<long>(getpid()));
     const std::string how = argc > 1 ? argv[1] : "";
     if (how == "wait") return WaitForALine();

@@ -2,8 +2,13 @@
 // end-to-end tests can show what a failing disk does to it. Never installed; tests only.
 //   LUMORA_FAULT=read:NAME:OFFSET   a read of file NAME that would pass byte OFFSET fails
 //   LUMORA_FAULT=create | write | sync | rename   that step of every save fails
+//   LUMORA_FAULT=memory:NAME      opening file NAME runs out of memory (std::bad_alloc)
+//   LUMORA_FAULT=terminate:NAME   opening file NAME ends in std::terminate, as the C++ runtime
+//                                 does when it has no memory left to throw an exception in
 #include <cstdlib>
+#include <exception>
 #include <map>
+#include <new>
 #include <string>
 
 #include "app/run_reader.h"
@@ -21,10 +26,19 @@ public:
             readOffset_ = std::stoul(fault_.substr(colon + 1));
             fault_ = "read";
         }
+        for (const char* kind : {"memory", "terminate"}) {
+            const std::string prefix = std::string(kind) + ":";
+            if (fault_.rfind(prefix, 0) == 0) {
+                readName_ = fault_.substr(prefix.size());
+                fault_ = kind;
+            }
+        }
     }
 
     std::string Locate(std::string_view name) override { return real_.Locate(name); }
     int OpenRead(const std::string& name, int& handle) override {
+        if (name == readName_ && fault_ == "memory") throw std::bad_alloc();
+        if (name == readName_ && fault_ == "terminate") std::terminate();
         const int error = real_.OpenRead(name, handle);
         if (error == 0) open_[handle] = {name, 0};
         return error;

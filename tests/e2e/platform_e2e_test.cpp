@@ -171,6 +171,8 @@ struct TerminalType {
     bool canBlink = true;
     const char* colorTerm = nullptr;  // COLORTERM, when set
     const char* palette = nullptr;    // LUMORA_PALETTE, when set
+    // The richer description the colours come through (from ncurses-term), when one is used.
+    const char* needs = nullptr;
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) {
@@ -210,6 +212,11 @@ std::string Join(const std::vector<int>& codes) {
 
 class PresenterOn : public testing::TestWithParam<TerminalType> {
 protected:
+    void SetUp() override {
+        if (GetParam().needs && !e2e::HasTerminalDescription(GetParam().needs)) {
+            GTEST_SKIP() << "no terminal description " << GetParam().needs << " (install ncurses-term)";
+        }
+    }
     SessionOptions Probe(std::vector<std::string> arguments) const {
         SessionOptions options;
         options.program = PLATFORM_PROBE_PATH;
@@ -433,11 +440,13 @@ TEST_P(PresenterOn, HandsTheTerminalToAChildInNormalMode) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn,
                          testing::Values(TerminalType{"xterm-256color", Colours::Nearest256},
-                                         TerminalType{"xterm-256color", Colours::Exact, true, "truecolor"},
+                                         TerminalType{"xterm-256color", Colours::Exact, true, "truecolor", nullptr,
+                                                      "xterm-direct"},
                                          TerminalType{"xterm-256color", Colours::Many, true, nullptr, "terminal"},
                                          // Eight colours declared: bright as bright, never bold.
-                                         TerminalType{"xterm", Colours::Exact, true, "truecolor"},
-                                         TerminalType{"xterm", Colours::Many},
+                                         TerminalType{"xterm", Colours::Exact, true, "truecolor", nullptr,
+                                                      "xterm-direct"},
+                                         TerminalType{"xterm", Colours::Many, true, nullptr, nullptr, "xterm-16color"},
                                          TerminalType{"linux", Colours::Eight},
                                          TerminalType{"xterm-mono", Colours::None, false}),
                          TermName);

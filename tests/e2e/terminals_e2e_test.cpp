@@ -133,6 +133,8 @@ struct TerminalType {
     bool canHideCursor = true;
     const char* colorTerm = nullptr;  // COLORTERM, when set
     const char* palette = nullptr;    // LUMORA_PALETTE, when set
+    // The richer description the colours come through (from ncurses-term), when one is used.
+    const char* needs = nullptr;
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) {
@@ -232,7 +234,12 @@ protected:
         return options;
     }
     IssueFolder issue;
-    void SetUp() override { WriteIssue(issue); }
+    void SetUp() override {
+        if (GetParam().needs && !e2e::HasTerminalDescription(GetParam().needs)) {
+            GTEST_SKIP() << "no terminal description " << GetParam().needs << " (install ncurses-term)";
+        }
+        WriteIssue(issue);
+    }
 };
 
 TEST_P(ReaderOn, ShowsMainScreenAndColouredArticleThenGivesTheTerminalBack) {
@@ -254,17 +261,21 @@ std::string TypeName(const testing::TestParamInfo<TerminalType>& info) { return 
 INSTANTIATE_TEST_SUITE_P(Terminals, ReaderOn,
                          testing::Values(xterm,
                                          TerminalType{"xterm_256color_truecolor", "xterm-256color", false,
-                                                      Colours::Exact, true, true, "truecolor"},
+                                                      Colours::Exact, true, true, "truecolor", nullptr,
+                                                      "xterm-direct"},
                                          TerminalType{"xterm_256color_palette_terminal", "xterm-256color", false,
                                                       Colours::Many, true, true, nullptr, "terminal"},
                                          // Eight colours declared, sixteen shown: bright, not bold.
                                          TerminalType{"xterm_truecolor", "xterm", false, Colours::Exact, true, true,
-                                                      "truecolor"},
-                                         TerminalType{"xterm", "xterm", false, Colours::Many},
-                                         TerminalType{"screen", "screen", false, Colours::Many},
+                                                      "truecolor", nullptr, "xterm-direct"},
+                                         TerminalType{"xterm", "xterm", false, Colours::Many, true, true, nullptr,
+                                                      nullptr, "xterm-16color"},
+                                         TerminalType{"screen", "screen", false, Colours::Many, true, true, nullptr,
+                                                      nullptr, "screen-16color"},
                                          TerminalType{"tmux_256color", "tmux-256color", false, Colours::Nearest256},
                                          TerminalType{"tmux_256color_truecolor", "tmux-256color", false,
-                                                      Colours::Exact, true, true, "truecolor"},
+                                                      Colours::Exact, true, true, "truecolor", nullptr,
+                                                      "tmux-direct"},
                                          TerminalType{"screen_256color", "screen-256color", false,
                                                       Colours::Nearest256},
                                          TerminalType{"linux", "linux", false, Colours::Eight},

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,15 +93,27 @@ TEST(TextFile, ReplaceFileContentsLeavesTheOldFileOnEveryFailure) {
 }
 
 TEST(TextFile, ReplaceFileContentsOnDiskKeepsNoTemporaryFile) {
-    TempDir dir;
-    platform::PosixFileSystem fs;
-    const std::string name = dir.File("LUMORA.CLR", "old");
-    ::chmod(name.c_str(), 0444);
-    EXPECT_TRUE(platform::ReplaceFileContents(fs, name, "1\r\n"));
-    std::ifstream in(name, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(got, "1\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool replaced;  // a file nobody may write stays, as on a write-protected diskette
+    };
+    const Case cases[] = {{"a writable file", 0640, true}, {"a read-only file", 0444, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        platform::PosixFileSystem fs;
+        const std::string name = dir.File("LUMORA.CLR", "old");
+        ::chmod(name.c_str(), c.mode);
+        EXPECT_EQ(platform::ReplaceFileContents(fs, name, "1\r\n"), c.replaced);
+        std::ifstream in(name, std::ios::binary);
+        std::string got((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(got, c.replaced ? "1\r\n" : "old");
+        struct stat info {};
+        ASSERT_EQ(::stat(name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.mode) << "the file keeps its permissions";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+    }
 }
 
 TEST(TextFile, AKillAtAnyMomentOfASaveNeverLeavesAPartialFile) {
@@ -128,4 +141,29 @@ TEST(TextFile, AKillAtAnyMomentOfASaveNeverLeavesAPartialFile) {
         const std::string got((std::istreambuf_iterator<char>(in)), {});
         EXPECT_TRUE(got == old || got == first || got == second) << got;
     }
+}
+
+TEST(TextFile, ALongReadLooksAtNotedSignalsAfterEveryMegabyte) {
+    testing_support::MemoryFileSystem fs;
+    constexpr std::size_t megabyte = std::size_t{1} << 20;
+    fs.files["STOR.TXT"] = std::string(3 * megabyte + megabyte / 2, 'x');
+    int checks = 0;
+    platform::TextFile file(fs, [&checks] { ++checks; });
+    file.OpenRead("STOR.TXT");
+    std::size_t read = 0;
+    while (file.Get() >= 0) ++read;
+    EXPECT_EQ(read, fs.files["STOR.TXT"].size());
+    EXPECT_EQ(checks, 3);
+
+    // A check that ends the reader ends the read where it stands.
+    platform::TextFile ended(fs, [] { throw platform::ReaderEnd::Signal(SIGTERM); });
+    ended.OpenRead("STOR.TXT");
+    read = 0;
+    try {
+        while (ended.Get() >= 0) ++read;
+        ADD_FAILURE() << "the read was not ended";
+    } catch (const platform::ReaderEnd& end) {
+        EXPECT_EQ(end.code, SIGTERM);
+    }
+    EXPECT_LE(read, megabyte);
 }
