@@ -175,21 +175,24 @@ TEST_F(OpenIssueTest, ASignalDuringAnUnpackRemovesItThenEndsTheProcessByIt) {
     std::vector<ZipMember> members;
     for (int i = 0; i < 50; ++i) members.push_back({"F" + std::to_string(i), std::string(100000, 'x')});
     const std::string path = Zip(members);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        source::OpenOptions options;
-        options.progressAfter = std::chrono::milliseconds(0);
-        options.progress = [](std::string_view line) {
-            if (!line.empty()) ::kill(::getpid(), SIGTERM);
-        };
-        std::string error;
-        source::OpenIssue(path, error, options);
-        ::_exit(0);  // not reached when the signal ended the process
+    for (const int signal : {SIGTERM, SIGHUP, SIGUSR1}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            source::OpenOptions options;
+            options.progressAfter = std::chrono::milliseconds(0);
+            options.progress = [signal](std::string_view line) {
+                if (!line.empty()) ::kill(::getpid(), signal);
+            };
+            std::string error;
+            source::OpenIssue(path, error, options);
+            ::_exit(0);  // not reached when the signal ended the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(NothingLeft());
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_TRUE(NothingLeft());
 }
 
 TEST_F(OpenIssueTest, ProgressIsReportedAndWipedAtTheEnd) {
