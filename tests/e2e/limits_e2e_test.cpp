@@ -52,6 +52,8 @@ Outcome StartUnder(const std::string& prepare, std::string& why) {
 }
 
 TEST(Limits, TooFewFileDescriptorsAreReportedAsWhatTheyAre) {
+    // The sanitizers' runtime needs descriptors of its own: with too few its checks fail first.
+    if (e2e::sanitized) GTEST_SKIP() << "the sanitizers cannot work with a handful of file descriptors";
     bool refused = false;
     bool stopped = false;
     for (int descriptors = 3; descriptors <= 10; ++descriptors) {
