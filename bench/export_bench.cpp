@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "exporter/long_issue.h"
+
 extern char** environ;
 
 namespace {
@@ -57,24 +59,6 @@ Run ExportOnce(const std::string& lumora, const std::string& issue, const std::s
     return {seconds, usage.ru_maxrss};
 }
 
-// A made-up issue of `articles` texts of 500 lines each, with colour codes and a blinking line.
-std::string MakeLargeIssue(const std::string& folder, int articles) {
-    fs::create_directories(folder);
-    std::ofstream catalogue(folder + "/LUMORA.CFG", std::ios::binary);
-    catalogue << "Stort nummer\r\nAnna\r\n[END]\r\n";
-    for (int a = 1; a <= articles; ++a) {
-        const std::string name = "A" + std::to_string(a) + ".TXT";
-        catalogue << "Artikel " << a << "\r\n" << name << "\r\n1\r\n0\r\n";
-        std::ofstream text(folder + "/" + name, std::ios::binary);
-        for (int line = 1; line <= 500; ++line) {
-            text << "^0" << (10 + line % 6) << "Rad " << line << " av artikel " << a
-                 << (line % 50 == 0 ? " ^142BLINKAR^007" : "") << " med lite text efter koden.\r\n";
-        }
-    }
-    std::ofstream(folder + "/LOADING.NOW", std::ios::binary) << "^030Laddar\r\n";
-    return folder;
-}
-
 std::size_t Count(const std::string& folder, const std::string& ending) {
     std::size_t n = 0;
     for (const auto& entry : fs::directory_iterator(folder)) n += entry.path().string().ends_with(ending);
@@ -111,7 +95,7 @@ int main(int argc, char** argv) {
     const std::string lumora = argv[1], sample = argv[2], result = argv[3];
     char pattern[] = "/tmp/lumora-export-bench-XXXXXX";
     const std::string scratch = mkdtemp(pattern);
-    const std::string large = MakeLargeIssue(scratch + "/large", 40);
+    const std::string large = testing_support::MakeLongIssue(scratch + "/large", 40);
     const std::vector<Row> rows = {
         Measure("sample issue (examples/demo-issue)", lumora, sample, scratch + "/sample-site", 11),
         Measure("40 articles of 500 lines", lumora, large, scratch + "/large-site", 3),

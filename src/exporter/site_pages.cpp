@@ -136,7 +136,7 @@ std::string StyleSheet() {
         ".screen img { position: absolute; left: 0; top: 0; width: 720px; height: 400px; }\n"
         // The text lies over the picture, invisible but there to be found, selected and read.
         ".text { position: absolute; left: 0; top: 0; width: 720px; height: 400px; color: transparent;\n"
-        "  font: 13px/16px monospace; white-space: pre; }\n"
+        "  font: 13px/16px monospace; letter-spacing: 1.2px; white-space: pre; }\n"
         ".text span { position: absolute; left: 0; width: 720px; height: 16px; overflow: hidden; }\n"
         ".text span::selection { background: rgba(85, 255, 255, 0.4); }\n"
         // Blinking cells: the off-phase picture shows over the on-phase one half of each cycle.

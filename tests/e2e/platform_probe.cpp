@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,84 @@ int HandOver(platform::Terminal& terminal, platform::CellScreen& screen) {
     return 0;
 }
 
+// One random change of the kinds the reader makes: text runs and single cells anywhere, one-line
+// scrolls of the text window both ways, the loading screen's scroll of the whole screen, cleared
+// windows, and the cursor moved, shown or hidden.
+void RandomChange(platform::CellScreen& screen, std::mt19937& random) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto byte = [&] { return static_cast<std::uint8_t>(pick(0, 255)); };
+    auto text = [&](int length) {
+        std::string run;
+        for (int i = 0; i < length; ++i) run += static_cast<char>(byte());
+        return run;
+    };
+    screen.SetWindow(1, 1, platform::CellScreen::columns, platform::CellScreen::rows);
+    screen.currentAttribute = byte();
+    switch (pick(0, 7)) {
+    case 0:
+    case 1:
+        screen.MoveCursor(pick(1, 80), pick(1, 25));
+        screen.WriteText(text(pick(1, 40)));
+        break;
+    case 2:
+        for (int i = pick(1, 20); i > 0; --i) Put(screen, pick(1, 80), pick(1, 25), byte(), byte());
+        break;
+    case 3:
+        screen.SetWindow(1, 2, 80, 19);
+        screen.MoveCursor(1, 1);
+        screen.DeleteLine();
+        screen.MoveCursor(1, 18);
+        screen.WriteText(text(pick(0, 79)));
+        break;
+    case 4:
+        screen.SetWindow(1, 2, 80, 19);
+        screen.MoveCursor(1, 1);
+        screen.InsertLine();
+        screen.WriteText(text(pick(0, 79)));
+        break;
+    case 5:
+        screen.MoveCursor(1, 25);
+        screen.WriteText(text(pick(0, 79)));
+        screen.NewLine();
+        break;
+    case 6:
+        screen.SetWindow(pick(1, 40), pick(1, 12), pick(41, 80), pick(13, 25));
+        screen.ClearWindow();
+        break;
+    default:
+        screen.MoveCursor(pick(1, 80), pick(1, 25));
+        if (pick(0, 1) == 0) {
+            screen.SetCursorShape(7, 8);
+        } else {
+            screen.SetCursorShape(1, 0);
+        }
+        break;
+    }
+}
+
+// The same random changes from `seed`, shown after each step (partial) or only at the end (full);
+// then `doneFile` is written (holding 1 when the cursor is to be seen, 0 when not) and the probe
+// waits for a key.
+int Repaint(platform::Terminal& terminal, platform::CellScreen& screen, char** argv) {
+    std::mt19937 random(static_cast<std::mt19937::result_type>(std::stoul(argv[2])));
+    const int steps = std::stoi(argv[3]);
+    const bool partial = std::string_view(argv[4]) == "partial";
+    for (int step = 0; step < steps; ++step) {
+        for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change) {
+            RandomChange(screen, random);
+        }
+        if (partial) terminal.Present(screen);
+    }
+    terminal.Present(screen);
+    if (std::FILE* done = std::fopen(argv[5], "w")) {
+        std::fputs(screen.CursorVisible() ? "1" : "0", done);
+        std::fclose(done);
+    }
+    WaitForAnyKey(terminal);
+    terminal.Finish(screen, false);
+    return 0;
+}
+
 int Run(platform::Terminal& terminal, platform::CellScreen& screen, int argc, char** argv) {
     const std::string_view mode = argv[1];
     if (mode == "glyphs") return Glyphs(terminal, screen);
@@ -136,6 +215,7 @@ int Run(platform::Terminal& terminal, platform::CellScreen& screen, int argc, ch
     if (mode == "banner") return Banner(terminal, screen);
     if (mode == "idle") return Idle(terminal, screen);
     if (mode == "handover") return HandOver(terminal, screen);
+    if (mode == "repaint" && argc >= 6) return Repaint(terminal, screen, argv);
     terminal.Finish(screen, false);
     std::fprintf(stderr, "platform_probe: unknown mode %s\n", argv[1]);
     return 2;
@@ -145,7 +225,8 @@ int Run(platform::Terminal& terminal, platform::CellScreen& screen, int argc, ch
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: platform_probe glyphs|attrs|keys LOGFILE|stop|banner|idle|handover\n");
+        std::fprintf(stderr, "usage: platform_probe glyphs|attrs|keys LOGFILE|stop|banner|idle|handover|"
+                     "repaint SEED STEPS partial|full DONEFILE\n");
         return 2;
     }
     std::string error;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "long_issue.h"
 #include "run_command.h"
 
 extern char** environ;
@@ -176,24 +177,9 @@ TEST(ExportCommand, AnArchiveExportsAsItsFolderDoesAndLeavesNoUnpackedCopy) {
     EXPECT_TRUE(Listing(unpackHome).empty());
 }
 
-// An issue of `articles` texts of 500 lines: many screens, so an export of it takes a while.
-std::string MakeLongIssue(const std::string& folder, int articles) {
-    fs::create_directory(folder);
-    std::ofstream catalogue(folder + "/LUMORA.CFG", std::ios::binary);
-    catalogue << "Långt nummer\r\nAnna\r\n[END]\r\n";
-    for (int a = 1; a <= articles; ++a) {
-        const std::string name = "A" + std::to_string(a) + ".TXT";
-        catalogue << "Artikel " << a << "\r\n" << name << "\r\n1\r\n0\r\n";
-        std::ofstream text(folder + "/" + name, std::ios::binary);
-        for (int line = 1; line <= 500; ++line) text << "^0" << 10 + line % 6 << "Rad " << line << "\r\n";
-    }
-    std::ofstream(folder + "/LOADING.NOW", std::ios::binary) << "Laddar\r\n";
-    return folder;
-}
-
 TEST(ExportCommand, ATerminatingSignalStopsTheExportWithoutAnIndexAndRemovesTheUnpackedCopy) {
     TemporaryFolder temporary;
-    const std::string issue = MakeLongIssue(temporary.Path() + "/issue", 10);  // 283 screens
+    const std::string issue = testing_support::MakeLongIssue(temporary.Path() + "/issue", 10);  // 283 screens
     const std::string zip = ZipOf(issue, temporary.Path() + "/long.zip");
     const std::string unpackHome = temporary.Path() + "/tmp";
     fs::create_directory(unpackHome);
