@@ -20,7 +20,9 @@ CheckResult CheckIssue(IssueFolder& folder) {
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
-        if (text || batch) CheckBytes(report, entry.fileName, true);
+        if (!text && !batch) continue;
+        CheckBytes(report, entry.fileName, true);
+        if (!batch) report.Release(entry.fileName);  // a batch file is read again for its commands
     }
     CheckNames(report, pass, folder);
 

@@ -137,6 +137,8 @@ bool OpenEntry(core::Reader& r, ReadingListener& listener, Report& report, int n
                   "entry " + std::to_string(n) + " names " + Quoted(entry.fileName) +
                       ", which cannot be opened: the reader stops with a run-time error");
     }
+    // One article's bytes at a time: an issue holds up to 250 of them.
+    report.Release(entry.fileName);
     return true;
 }
 

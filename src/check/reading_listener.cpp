@@ -105,7 +105,7 @@ void ReadingListener::RestUnread(std::string_view file, std::uint64_t offset) {
     if (file == catalogue::catalogueFileName) {
         report_.At(file, offset, 1, Code::IgnoredEntries,
                    "entries after the " + std::to_string(core::maxArticles) +
-                       "th are not loaded (their files must still exist)");
+                       "th are not loaded and their numbers not checked; their files must still exist");
     } else {
         report_.At(file, offset, 1, Code::IgnoredLines,
                    "lines after the " + std::to_string(core::maxTextLines) + "th are not read");

@@ -58,11 +58,22 @@ const std::string* Report::Bytes(std::string_view file) {
     return source.bytes ? &*source.bytes : nullptr;
 }
 
+void Report::Release(std::string_view file) {
+    Source& source = SourceOf(file);
+    source.bytes.reset();
+    source.lines.reset();
+}
+
+bool Report::Keeps(std::string_view file, Code code) {
+    return ++counts_[{std::string(file), code}] <= maxFindingsOfACode;
+}
+
 void Report::At(std::string_view file, std::uint64_t offset, std::size_t length, Code code, std::string message) {
     Bytes(file);
     const Source& source = SourceOf(file);
     const LineMap::Place place = source.lines->PlaceOf(offset);
     if (!seen_.emplace(std::string(file), place.line, place.column, code).second) return;
+    if (!Keeps(file, code)) return;
     findings_.push_back({std::string(file), place.line, place.column, place.column + std::max<std::size_t>(length, 1),
                          code, std::move(message)});
 }
@@ -70,6 +81,7 @@ void Report::At(std::string_view file, std::uint64_t offset, std::size_t length,
 void Report::OnFile(std::string_view file, Code code, std::string message) {
     SourceOf(file);
     if (!seen_.emplace(std::string(file), 1, 1, code).second) return;
+    if (!Keeps(file, code)) return;
     findings_.push_back({std::string(file), 1, 1, 2, code, std::move(message)});
 }
 

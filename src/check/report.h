@@ -34,8 +34,11 @@ private:
 };
 
 // The most bytes of one file the checker holds; the reader itself never needs more than its
-// lines, and a stranger's file can be of any size.
-inline constexpr std::size_t maxHeldBytes = 16u << 20;
+// lines, and a stranger's file can be of any size. Findings past them are placed as if the
+// last line held went on.
+inline constexpr std::size_t maxHeldBytes = 4u << 20;
+// The most findings of one code in one file; a stranger's file could otherwise give millions.
+inline constexpr std::size_t maxFindingsOfACode = 200;
 
 class Report {
 public:
@@ -49,6 +52,8 @@ public:
     void At(std::string_view file, std::uint64_t offset, std::size_t length, Code code, std::string message);
     // A finding with no place of its own: line 1 of `file`.
     void OnFile(std::string_view file, Code code, std::string message);
+    // Lets go of the bytes of `file` once it has been checked; they are read again if asked for.
+    void Release(std::string_view file);
 
     // The findings in file order: files in the order they were first read or named, and
     // within a file by line and column.
@@ -67,6 +72,9 @@ private:
     std::map<std::string, Source, std::less<>> sources_;
     std::vector<Finding> findings_;
     std::set<std::tuple<std::string, std::size_t, std::size_t, Code>> seen_;
+    std::map<std::pair<std::string, Code>, std::size_t> counts_;
+    // Whether one more finding of `code` in `file` is kept.
+    bool Keeps(std::string_view file, Code code);
 };
 
 // The whole of `name` through `files`, at most `limit` bytes; nothing when it cannot be opened or

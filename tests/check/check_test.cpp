@@ -96,6 +96,12 @@ std::vector<Case> Cases() {
              i.files.files["C.TXT"] = "";
          },
          {"LUMORA.CFG:8:1 error unopenable-entry", "LUMORA.CFG:12:1 error unopenable-entry"}},
+        {"a catalogue that cannot be read",
+         [](MemoryIssue& i) {
+             MakeGood(i);
+             i.files.failReadAt = 10;
+         },
+         {"LUMORA.CFG:1:1 error read-error"}},
         {"21 authors",
          [](MemoryIssue& i) {
              std::vector<std::string> lines = {"Nummer 1"};
@@ -229,6 +235,17 @@ TEST(Check, FindsEachFaultAtItsPlace) {
         EXPECT_EQ(Brief(result), c.expected);
         EXPECT_EQ(issue.files.OpenHandles(), 0u);
     }
+}
+
+TEST(Check, KeepsAtMostTwoHundredFindingsOfACodeInAFile) {
+    MemoryIssue issue;
+    MakeGood(issue);
+    std::string nulOnEveryLine;
+    for (int n = 0; n < 450; ++n) nulOnEveryLine += std::string(1, '\0') + "\r\n";
+    issue.files.files["A.TXT"] = nulOnEveryLine;
+    const check::CheckResult result = check::CheckIssue(issue);
+    EXPECT_EQ(result.warnings, 200u);
+    EXPECT_EQ(result.findings.back().line, 200u);
 }
 
 TEST(Check, CountsLevels) {

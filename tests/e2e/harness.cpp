@@ -290,6 +290,18 @@ std::size_t UnfinishedSequence(std::string_view text) {
     return escape;
 }
 
+// Where `text` ends inside a UTF-8 sequence, the position of its first byte; otherwise npos.
+// libvterm takes a character split over two writes as two bad ones.
+std::size_t UnfinishedCharacter(std::string_view text) {
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? text.size() - back : std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -301,7 +313,8 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 void PtySession::Feed(const char* bytes, std::size_t length) {
     output_.append(bytes, length);
     std::string text = heldBack_ + std::string(bytes, length);
-    const std::size_t unfinished = UnfinishedSequence(text);
+    std::size_t unfinished = UnfinishedSequence(text);
+    if (unfinished == std::string::npos) unfinished = UnfinishedCharacter(text);
     heldBack_.clear();
     if (unfinished != std::string::npos) {
         heldBack_ = text.substr(unfinished);

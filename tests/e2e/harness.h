@@ -209,7 +209,7 @@ private:
     std::string output_;
     std::size_t mark_ = 0;
     std::string slaveName_;      // the pty's terminal side, for its input queue
-    std::string heldBack_;       // the start of an escape sequence the next read completes
+    std::string heldBack_;       // the start of an escape sequence or character the next read completes
 };
 
 // The TerminalModes of a termios.
