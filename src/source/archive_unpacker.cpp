@@ -121,7 +121,10 @@ private:
             if (parts.empty()) return UnpackOutcome::unpacked;
             if (problem = sink_.AddFolder(parts); !problem.empty()) return Refuse(problem);
             return UnpackOutcome::unpacked;
-        case AE_IFREG: return File(name, parts);
+        case AE_IFREG:
+            // "." or "./" names no file; writing it would mean writing the folder itself.
+            if (parts.empty()) return Refuse(shown + " names no file");
+            return File(name, parts);
         case AE_IFLNK: return Refuse(shown + " is a link");
         default: return Refuse(shown + " is a device or other special file");
         }
