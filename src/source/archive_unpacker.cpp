@@ -149,6 +149,9 @@ private:
                 }
                 return Refuse(Damaged(a_));
             }
+            // A warning that brings no data is a decoder stuck on a broken stream: it would answer
+            // the same for ever.
+            if (r == ARCHIVE_WARN && size == 0) return Refuse(Damaged(a_));
             // Sparse members come with offsets; a hole is not written (the file reads as zeros).
             const auto at = static_cast<std::uint64_t>(offset > 0 ? offset : 0);
             if (at + size > unpacked) unpacked = at + size;
