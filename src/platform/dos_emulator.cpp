@@ -179,8 +179,11 @@ std::vector<std::string> TerminalVideoSettings(Environment& environment, std::st
     const std::string others = environment.Get("LD_PRELOAD");
     if (!others.empty()) preloads += ":" + others;
     // The curses driver named: the library would open a window of its own where it finds a
-    // display.
-    return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads};
+    // display. Block glyphs show a picture best; the Linux console's font has only the shades
+    // among them. No dithering: it speckles even a black screen.
+    const std::string glyphs = environment.Get("TERM").rfind("linux", 0) == 0 ? "shades" : "blocks";
+    return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads, "LUMORA_DOS_GLYPHS=" + glyphs,
+            "LUMORA_DOS_DITHERING=none"};
 }
 
 bool DisplayAvailable(Environment& environment) {

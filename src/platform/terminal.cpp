@@ -4,8 +4,6 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,9 +17,7 @@
 #undef columns
 #undef lines
 
-#include <langinfo.h>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -121,7 +121,10 @@ private:
             if (parts.empty()) return UnpackOutcome::unpacked;
             if (problem = sink_.AddFolder(parts); !problem.empty()) return Refuse(problem);
             return UnpackOutcome::unpacked;
-        case AE_IFREG: return File(name, parts);
+        case AE_IFREG:
+            // "." or "./" names no file; writing it would mean writing the folder itself.
+            if (parts.empty()) return Refuse(shown + " names no file");
+            return File(name, parts);
         case AE_IFLNK: return Refuse(shown + " is a link");
         default: return Refuse(shown + " is a device or other special file");
         }
@@ -146,6 +149,9 @@ private:
                 }
                 return Refuse(Damaged(a_));
             }
+            // A warning that brings no data is a decoder stuck on a broken stream: it would answer
+            // the same for ever.
+            if (r == ARCHIVE_WARN && size == 0) return Refuse(Damaged(a_));
             // Sparse members come with offsets; a hole is not written (the file reads as zeros).
             const auto at = static_cast<std::uint64_t>(offset > 0 ? offset : 0);
             if (at + size > unpacked) unpacked = at + size;

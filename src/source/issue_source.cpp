@@ -107,7 +107,7 @@ std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& p
         return std::nullopt;
     }
     if (!UnpackWithTool(*format, path, folder.Path(), options.limits, watch, reason)) return std::nullopt;
-    return *format == ToolFormat::diskImage ? IssueKind::diskImage : IssueKind::archive;
+    return IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive;
 }
 
 std::unique_ptr<IssueSource> OpenFile(const std::string& path, int fd, std::uint64_t size, const OpenOptions& options,

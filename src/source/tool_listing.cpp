@@ -32,6 +32,22 @@ bool IsFatBootSector(std::string_view head) {
            rootEntries > 0 && (media == 0xF0 || media >= 0xF8);
 }
 
+// A hard disk's first sector: the 0x55AA mark and, in its table of four partitions, a FAT one.
+bool HoldsFatPartition(std::string_view head) {
+    if (head.size() < 512 || static_cast<unsigned char>(head[510]) != 0x55 ||
+        static_cast<unsigned char>(head[511]) != 0xAA) {
+        return false;
+    }
+    for (std::size_t entry = 446; entry < 510; entry += 16) {
+        const auto status = static_cast<unsigned char>(head[entry]);
+        const auto type = static_cast<unsigned char>(head[entry + 4]);
+        // FAT12, FAT16 below 32 MB, FAT16, FAT32, FAT32 and FAT16 addressed by LBA.
+        const bool fat = type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0B || type == 0x0C || type == 0x0E;
+        if ((status == 0x00 || status == 0x80) && fat) return true;
+    }
+    return false;
+}
+
 std::uint64_t Number(std::string_view text) {
     std::uint64_t value = 0;
     for (const char c : text) {
@@ -81,6 +97,7 @@ std::optional<ToolFormat> ToolFormatOf(std::string_view head, std::uint64_t size
         return ToolFormat::arj;
     }
     if (size >= 512 && IsFatBootSector(head)) return ToolFormat::diskImage;
+    if (size >= 512 && HoldsFatPartition(head)) return ToolFormat::partitionedDisk;
     return std::nullopt;
 }
 

@@ -125,13 +125,18 @@ std::string ToolComplaint(const std::string& output) {
     return "7zz found it unreadable";
 }
 
-std::string TypeSwitch(ToolFormat format) {
+// The tool is told the format, so it never takes the file for another; a partitioned disk is
+// the exception: the tool finds the partition table and the FAT inside by itself.
+std::vector<std::string> Arguments(std::vector<std::string> command, ToolFormat format, const std::string& input) {
     switch (format) {
-    case ToolFormat::zip: return "-tzip";
-    case ToolFormat::arj: return "-tarj";
-    case ToolFormat::diskImage: return "-tfat";
+    case ToolFormat::zip: command.emplace_back("-tzip"); break;
+    case ToolFormat::arj: command.emplace_back("-tarj"); break;
+    case ToolFormat::diskImage: command.emplace_back("-tfat"); break;
+    case ToolFormat::partitionedDisk: break;
     }
-    return {};
+    command.emplace_back("--");
+    command.push_back(input);
+    return command;
 }
 
 // Why a run of the tool failed, or empty when it ended well.
@@ -146,7 +151,7 @@ std::string RunFailure(const ToolRun& run, ToolFormat format, const Limits& limi
     if (run.output.find("Unsupported Method") != std::string::npos) {
         return "a member is packed in a way 7zz cannot unpack (" + ToolComplaint(run.output) + ")";
     }
-    return std::string(format == ToolFormat::diskImage ? "damaged disk image" : "damaged archive") + " (" +
+    return std::string(IsDiskImage(format) ? "damaged disk image" : "damaged archive") + " (" +
            ToolComplaint(run.output) + ")";
 }
 
@@ -171,12 +176,12 @@ bool UnpackWithTool(ToolFormat format, const std::string& path, const std::strin
     const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
     const std::string input = "/dev/fd/" + std::to_string(archiveDescriptor);
     const auto largestFile = static_cast<rlim_t>(limits.unpackedBytes);
-    ToolRun listing = RunTool(program, {"l", "-slt", TypeSwitch(format), "--", input}, archive, largestFile, watch, 0);
+    ToolRun listing = RunTool(program, Arguments({"l", "-slt"}, format, input), archive, largestFile, watch, 0);
     reason = RunFailure(listing, format, limits);
     if (reason.empty() && CheckListing(ParseListing(listing.output), limits, reason)) {
         const ToolRun unpack =
-            RunTool(program, {"x", "-y", "-bd", "-bsp1", "-bb0", TypeSwitch(format), "-o" + folder, "--", input},
-                    archive, largestFile, watch, total);
+            RunTool(program, Arguments({"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder}, format, input), archive,
+                    largestFile, watch, total);
         reason = RunFailure(unpack, format, limits);
     }
     ::close(archive);

@@ -1,6 +1,6 @@
 // What libarchive does not read, unpacked by 7-Zip (Debian package 7zip) run as a child
 // without a shell: ARJ archives, ZIPs in the compressions of PKZIP 1.x (Shrink, Reduce,
-// Implode), and FAT12/FAT16 disk images.
+// Implode), and FAT12/FAT16 disk images, with or without a partition table.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,15 @@
 
 namespace source {
 
-enum class ToolFormat { zip, arj, diskImage };
+enum class ToolFormat { zip, arj, diskImage, partitionedDisk };
+
+inline bool IsDiskImage(ToolFormat format) {
+    return format == ToolFormat::diskImage || format == ToolFormat::partitionedDisk;
+}
 
 // The format a file's first bytes (up to 512) show, among those only the tool reads: an ARJ
-// header, or the boot sector of a FAT file system without a partition table.
+// header, the boot sector of a FAT file system, or a partition table (a hard disk's first
+// sector) that holds a FAT partition.
 std::optional<ToolFormat> ToolFormatOf(std::string_view head, std::uint64_t size);
 
 // One member as the tool's technical listing ("7zz l -slt") names it.

@@ -8,7 +8,6 @@ namespace source {
 
 namespace {
 
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr auto reportEvery = std::chrono::milliseconds(100);
 
 // What the handler noted: a signal handler can only reach state of the whole process.
@@ -33,10 +32,10 @@ UnpackWatch::UnpackWatch(std::function<void(std::string_view)> progress, std::ch
     note.sa_handler = NoteEndingSignal;
     sigemptyset(&note.sa_mask);
     note.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) {
-        sigaction(endingSignals[i], nullptr, &previous_[i]);
+    for (std::size_t i = 0; i < std::size(platform::endingSignals); ++i) {
+        sigaction(platform::endingSignals[i], nullptr, &previous_[i]);
         // A signal ignored when the reader started (nohup) stays ignored.
-        if (previous_[i].sa_handler != SIG_IGN) sigaction(endingSignals[i], &note, nullptr);
+        if (previous_[i].sa_handler != SIG_IGN) sigaction(platform::endingSignals[i], &note, nullptr);
     }
 }
 
@@ -48,7 +47,9 @@ UnpackWatch::~UnpackWatch() {
 void UnpackWatch::Restore() {
     if (restored_) return;
     restored_ = true;
-    for (int i = 0; i < 3; ++i) sigaction(endingSignals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(platform::endingSignals); ++i) {
+        sigaction(platform::endingSignals[i], &previous_[i], nullptr);
+    }
 }
 
 int UnpackWatch::NotedSignal() const { return notedSignal.load(); }

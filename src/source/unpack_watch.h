@@ -6,15 +6,19 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "platform/ending_signals.h"
 
 namespace source {
 
 class UnpackWatch {
 public:
-    // While the object lives, SIGTERM, SIGHUP and SIGINT are noted instead of ending the
-    // process (one that was ignored stays ignored); the destructor puts the old actions back.
+    // While the object lives, the signals that end the reader (platform::endingSignals: SIGTERM,
+    // SIGHUP, SIGINT, SIGQUIT, SIGUSR1, ...) are noted instead of ending the process (one that
+    // was ignored stays ignored); the destructor puts the old actions back.
     // `progress` may be null; it is first called once `reportAfter` has passed. `what` names
     // the input in the report.
     UnpackWatch(std::function<void(std::string_view)> progress, std::chrono::milliseconds reportAfter, std::string what,
@@ -46,7 +50,7 @@ private:
     std::chrono::steady_clock::time_point lastReport_{};
     bool reported_ = false;
     bool restored_ = false;
-    struct sigaction previous_[3]{};
+    struct sigaction previous_[std::size(platform::endingSignals)]{};
 };
 
 }  // namespace source

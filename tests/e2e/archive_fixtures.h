@@ -221,6 +221,23 @@ inline std::string LhaBytes(const std::vector<std::pair<std::string, std::string
     return out + '\0';
 }
 
+// A hard disk's partition table in the first sector of `image`: one partition of `type` from
+// sector `start` to the end of the image.
+inline void WritePartitionTable(const std::filesystem::path& image, std::uint32_t start, std::uint8_t type) {
+    std::string d;
+    {
+        std::ifstream in(image, std::ios::binary);
+        d.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string entry = {'\x80', '\0', '\0', '\0', static_cast<char>(type), '\0', '\0', '\0'};
+    PutLe(entry, start, 4);
+    PutLe(entry, static_cast<std::uint32_t>(d.size() / 512) - start, 4);
+    d.replace(446, 16, entry);
+    d[510] = '\x55';
+    d[511] = '\xAA';
+    WriteBytes(image, d);
+}
+
 // A FAT12 image's cluster chain of `name` (8.3, upper case) made to loop back from its third
 // cluster to its second. The image must hold the file in its root folder, at least 3 clusters long.
 inline void LoopClusterChain(const std::filesystem::path& image, std::string_view name) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -48,6 +49,44 @@ inline std::vector<int> RowsShowing(const PtySession& s, std::string_view text) 
 
 // Whether `text` (UTF-8) stands on some row of the screen.
 inline bool ScreenShows(const PtySession& s, std::string_view text) { return !RowsShowing(s, text).empty(); }
+
+// ---- The environment that decides a terminal's colours, beside TERM.
+
+struct ColourSetting {
+    const char* colorTerm = nullptr;  // COLORTERM, when set
+    const char* palette = nullptr;    // LUMORA_PALETTE, when set
+    // The richer description the colours come through (from ncurses-term), when one is used.
+    const char* needs = nullptr;
+};
+
+// Sets COLORTERM and LUMORA_PALETTE in `options` as `setting` has them, removing those it leaves
+// unset, so that nothing of the test's own environment decides the colours.
+inline void ApplyColourSetting(SessionOptions& options, const ColourSetting& setting) {
+    auto set = [&](const char* name, const char* value) {
+        std::erase(options.removeEnvironment, std::string(name));
+        if (value) {
+            options.environment[name] = value;
+        } else {
+            options.removeEnvironment.emplace_back(name);
+        }
+    };
+    set("COLORTERM", setting.colorTerm);
+    set("LUMORA_PALETTE", setting.palette);
+}
+
+// " COLORTERM=x LUMORA_PALETTE=y" for what is set.
+inline std::string Describe(const ColourSetting& setting) {
+    std::string text;
+    if (setting.colorTerm) text += std::string(" COLORTERM=") + setting.colorTerm;
+    if (setting.palette) text += std::string(" LUMORA_PALETTE=") + setting.palette;
+    return text;
+}
+
+// Why the colours of `setting` cannot be shown here, or empty.
+inline std::string MissingDescription(const ColourSetting& setting) {
+    if (!setting.needs || HasTerminalDescription(setting.needs)) return {};
+    return std::string("no terminal description ") + setting.needs + " (install ncurses-term)";
+}
 
 // ---- How a terminal shows a PC attribute.
 

@@ -10,7 +10,23 @@
 #include "harness.h"
 #include "issue_folder.h"
 
+// Whether the tests run in the sanitizer build, where faults end the sanitizer's way and
+// address-space limits cannot hold.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitizedBuild = true;
+#else
+inline constexpr bool sanitizedBuild = false;
+#endif
+#else
+inline constexpr bool sanitizedBuild = false;
+#endif
+
 namespace e2e {
+
+inline constexpr bool sanitized = sanitizedBuild;
 
 inline constexpr const char* endsIssueTitle = "Slutnumret";
 
@@ -30,6 +46,17 @@ inline void QuitFromMainScreen(PtySession& s) {
     ASSERT_TRUE(s.WaitForText("Tryck på ESC för att avsluta", 25)) << s.Dump();
     s.Key("Esc");
     ASSERT_NO_FATAL_FAILURE(ExpectExit(s, 0));
+}
+
+// From the main screen: a colour key, ESC twice, and Enter at the save question.
+inline void SaveAChangedColour(PtySession& s) {
+    s.Key("F2");
+    s.Settle();
+    s.Key("Esc");
+    ASSERT_TRUE(s.WaitForText("Tryck på ESC", 25)) << s.Dump();
+    s.Key("Esc");
+    ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?", 2)) << s.Dump();
+    s.Key("Enter");
 }
 
 // The reader started by /bin/sh after the shell line `prepare` (ulimit, trap, stty), in the

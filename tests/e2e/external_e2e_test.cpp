@@ -123,8 +123,9 @@ std::string RunErrorScreenProblems(const PtySession& s) {
 }
 
 // What is wrong with the terminal as it shows the test picture: four bands, red, green, blue and
-// white from the top, each drawn in characters of its colour (the terminal's ANSI colours, dim
-// or bright) across most of a row in its middle. Empty when right.
+// white from the top, each drawn in its colour (the terminal's ANSI colours, dim or bright: a
+// cell's background, or the foreground of what it shows) across most of a row in its middle.
+// Empty when right.
 std::string PictureProblems(const PtySession& s) {
     struct Band {
         const char* name;
@@ -136,10 +137,12 @@ std::string PictureProblems(const PtySession& s) {
     for (const Band& band : bands) {
         int coloured = 0;
         for (int column = 1; column <= s.Columns(); ++column) {
-            coloured += band.colours.count(s.Cell(column, band.row).background) > 0 ? 1 : 0;
+            const e2e::ScreenCell cell = s.Cell(column, band.row);
+            const bool shown = band.colours.count(cell.background) > 0 ||
+                               (cell.glyph != " " && band.colours.count(cell.foreground) > 0);
+            coloured += shown ? 1 : 0;
         }
         if (coloured < s.Columns() * 3 / 4) why << "\n  row " << band.row << ": " << coloured << " cells " << band.name;
-        if (s.TrimmedRowText(band.row).empty()) why << "\n  row " << band.row << " blank";
     }
     return why.str();
 }
@@ -601,22 +604,6 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
     ExpectNothingLeftBehind();
 }
 
-TEST_F(DosEntries, WithDosVideoNoneAPictureShowsTheRunErrorScreen) {
-    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
-    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Bilden", "BILD.COM", 2}});
-    folder.Write("BILD.COM", ProgramBytes(DOS_PICTURE_COM_PATH));
-    SessionOptions options = WithoutDisplay();
-    options.environment["LUMORA_DOS_VIDEO"] = "none";
-    PtySession s(options);
-    WaitForArticle(s);
-    Select(s, "Right", 2);
-    s.Key("Enter");
-    ExpectRunErrorUntilAKey(s, 2, "Bild");
-    Quit(s);
-    EXPECT_FALSE(folder.Has("KEY.TXT"));
-    ExpectNothingLeftBehind();
-}
-
 TEST_F(DosEntries, LumoraCommandFindsItsBatchFilesAndProgramsAsDosDoes) {
     if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
     folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "ECHO meny> MADE.TXT"}));
@@ -659,7 +646,7 @@ TEST_F(DosEntries, WithoutTheEmulatorOrADisplayTheRunErrorScreenComesAtOnce) {
     const Case cases[] = {
         {"no emulator along PATH", temporary.path.string(), {}, ""},
         {"an emulator but no display for its window", bin.path.string(), {"SDL_VIDEODRIVER"}, "window"},
-        {"none chosen", bin.path.string(), {}, "none"},
+        {"none chosen, and no display either", bin.path.string(), {"SDL_VIDEODRIVER"}, "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "e2e_checks.h"
+#include "ends_support.h"
 #include "issue_folder.h"
 
 #ifndef LUMORA_FAULTY_PATH
@@ -81,13 +82,7 @@ TEST(FailingDisk, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysSo) {
         const auto before = folder.Snapshot();
         PtySession s(Faulty(folder, c.fault));
         ASSERT_TRUE(s.WaitForText("Felnumret", 1)) << s.Dump();
-        s.Key("F2");
-        s.Settle();
-        s.Key("Esc");
-        ASSERT_TRUE(s.WaitForText("Tryck på ESC", 25)) << s.Dump();
-        s.Key("Esc");
-        ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?", 2)) << s.Dump();
-        s.Key("Enter");
+        ASSERT_NO_FATAL_FAILURE(e2e::SaveAChangedColour(s));
         ASSERT_TRUE(s.WaitForText("Ett fel uppstod när inställningarna skulle sparas.", 2)) << s.Dump();
         EXPECT_TRUE(s.WaitForText("Tryck på någon tangent.", 4)) << s.Dump();
         s.Type("x");

@@ -1,5 +1,7 @@
 // `lumora PATH` as a user meets it: the command line, and issues read from a folder, an archive
 // or a disk image named on it.
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -154,6 +156,27 @@ std::vector<e2e::ZipMember> IssueMembers(const IssueFolder& work, int method = 0
     return members;
 }
 
+// An archive in `format` (a libarchive writer's name, "iso9660") of the small issue's files,
+// written by libarchive itself: no Debian tool for it is installed.
+void WriteWithLibarchive(const std::filesystem::path& path, const char* format, const IssueFolder& work) {
+    archive* a = archive_write_new();
+    archive_write_set_format_by_name(a, format);
+    archive_write_open_filename(a, path.c_str());
+    for (const std::string& name : issueFiles) {
+        const std::string data = work.Read("NUMMER1/" + name);
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(data.size()));
+        archive_write_header(a, entry);
+        archive_write_data(a, data.data(), data.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
 // Every format an issue comes in opens to the main screen, and leaves nothing behind.
 TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     struct Case {
@@ -190,6 +213,14 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
              argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
+        {"tar, gzip-compressed", "tar", "issue.tgz",
+         [](ArchivedIssue& t) {
+             std::vector<std::string> argv = {"tar", "-czf", "../issue.tgz"};
+             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             e2e::RunTool(argv, t.Issue());
+         }},
+        {"ISO 9660 image", nullptr, "issue.iso",
+         [](ArchivedIssue& t) { WriteWithLibarchive(t.Archive("issue.iso"), "iso9660", t.work); }},
         {"FAT12 floppy image", "mformat", "issue.img",
          [](ArchivedIssue& t) {
              e2e::RunTool({"mformat", "-C", "-f", "1440", "-i", "issue.img", "::"}, t.work.Path());
@@ -197,6 +228,19 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
              argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
              argv.push_back("::");
              e2e::RunTool(argv, t.Issue());
+         }},
+        {"FAT16 hard-disk image with a partition table", "mformat", "disk.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Archive("disk.img"), "");
+             std::filesystem::resize_file(t.Archive("disk.img"), std::uintmax_t{20} << 20);
+             // The partition from 1 MB on: sector 2048.
+             e2e::RunTool({"mformat", "-i", "disk.img@@1M", "-T", "38912", "-h", "16", "-s", "63", "-H", "2048", "::"},
+                          t.work.Path());
+             std::vector<std::string> argv = {"mcopy", "-i", "../disk.img@@1M"};
+             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             argv.push_back("::");
+             e2e::RunTool(argv, t.Issue());
+             e2e::WritePartitionTable(t.Archive("disk.img"), 2048, 0x06);
          }},
     };
     WriteSmallIssue(work, "NUMMER1/");
@@ -341,16 +385,39 @@ TEST_F(ArchivedIssue, ColoursSavedFromAnArchiveComeBackForThatArchive) {
     }
 }
 
+// Colours that cannot be kept (the state folder cannot be made) are not lost in silence.
+TEST_F(ArchivedIssue, ColoursThatCannotBeKeptAreReported) {
+    WriteSmallIssue(work, "NUMMER1/");
+    e2e::WriteBytes(Archive("issue.zip"), e2e::ZipBytes(IssueMembers(work)));
+    e2e::SessionOptions options = ReaderOn(Archive("issue.zip"));
+    const std::filesystem::path blocked = state.path / "a-file";
+    e2e::WriteBytes(blocked, "");
+    options.environment["XDG_STATE_HOME"] = blocked.string();
+    options.columns = 200;
+    PtySession s(options);
+    WaitForMainScreen(s);
+    s.Key("F2");
+    s.Key("Esc");
+    s.Key("Esc");
+    ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?")) << s.Dump();
+    s.Key("Enter");
+    ExpectExit(s, 0);
+    EXPECT_TRUE(e2e::ScreenShows(s, "lumora: cannot make the folders of " + blocked.string() + "/lumora/colours/"))
+        << s.Dump();
+    ExpectNothingLeft();
+}
+
 // However the reader ends, its private folder goes with it.
 TEST_F(ArchivedIssue, ThePrivateFolderGoesAtEveryEnd) {
     struct Case {
         const char* name;
-        std::string catalogueKind;  // of the one entry: "x" stops the reader with error 106
+        std::string catalogueKind;  // of the one entry: "x" stops the reader with error 106, "4" is a fatal screen
         std::function<void(PtySession&)> end;
         bool killedBy;
         int code;  // the exit code, or the signal
     };
     const Case cases[] = {
+        {"fatal screen", "4", nullptr, false, 0},
         {"SIGTERM", "1", [](PtySession& s) { s.Signal(SIGTERM); }, true, SIGTERM},
         {"SIGINT from another process", "1", [](PtySession& s) { s.Signal(SIGINT); }, true, SIGINT},
         {"hang-up", "1", [](PtySession& s) { s.Hangup(); }, true, SIGHUP},

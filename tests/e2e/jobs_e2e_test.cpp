@@ -122,6 +122,39 @@ TEST(ChildJobs, AStopAndContinueDuringAChildLeaveTheChildInCharge) {
     ExpectTerminalRestored(s);
 }
 
+TEST(ChildJobs, CtrlZDuringAChildStopsTheJobInTheShellAndFgGoesOnWithTheChild) {
+    IssueFolder folder;
+    WriteIssue(folder, "wait");
+    // An interactive shell with job control, as the user has it.
+    auto options = folder.Reader();
+    options.program = "/bin/sh";
+    options.arguments = {"-i"};
+    options.environment["PS1"] = "skal$ ";
+    options.removeEnvironment.push_back("ENV");
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText("skal$")) << s.Dump();
+    s.Type(std::string(LUMORA_PATH) + "\r");
+    StartTheProgram(s);
+    ASSERT_TRUE(s.WaitForText("barn-kör")) << s.Dump();
+    s.Mark();
+    s.Type("\x1a");
+    // The shell has its prompt again: the reader stopped with its child.
+    ASSERT_TRUE(s.WaitFor([&] { return s.OutputSinceMark().find("skal$") != std::string_view::npos; })) << s.Dump();
+    s.Mark();
+    s.Type("fg\r");
+    ASSERT_TRUE(s.WaitFor([&] { return s.OutputSinceMark().find("fortsatt") != std::string_view::npos; })) << s.Dump();
+    ASSERT_TRUE(s.Settle());
+    EXPECT_TRUE(s.Modes().Cooked()) << "the child has its modes back";
+    s.Type("rad\r");
+    ASSERT_NO_FATAL_FAILURE(ExpectTheReaderBack(s));
+    Quit(s);
+    ASSERT_TRUE(s.WaitForText("Lumora - Version 1.0.")) << s.Dump();
+    s.Type("echo slut $?\r");
+    EXPECT_TRUE(s.WaitForText("slut 0")) << s.Dump();
+    s.Type("exit\r");
+    EXPECT_TRUE(s.WaitForExit(10s)) << s.Dump();
+}
+
 TEST(ChildJobs, WhatAChildLeavesBehindIsClearedAway) {
     struct Case {
         std::string_view name;

@@ -12,18 +12,6 @@
 
 #include "ends_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,9 +52,8 @@ Outcome StartUnder(const std::string& prepare, std::string& why) {
 }
 
 TEST(Limits, TooFewFileDescriptorsAreReportedAsWhatTheyAre) {
-    // The sanitizers' own checks open descriptors (a pipe to test whether memory is readable):
-    // out of descriptors they report a valid object as a bad one and stop the reader mid-run.
-    if (sanitized) GTEST_SKIP() << "the sanitizers need descriptors of their own for their checks";
+    // The sanitizers' runtime needs descriptors of its own: with too few its checks fail first.
+    if (e2e::sanitized) GTEST_SKIP() << "the sanitizers cannot work with a handful of file descriptors";
     bool refused = false;
     bool stopped = false;
     for (int descriptors = 3; descriptors <= 10; ++descriptors) {
@@ -84,7 +71,7 @@ TEST(Limits, TooFewFileDescriptorsAreReportedAsWhatTheyAre) {
 }
 
 TEST(Limits, RunningOutOfMemoryEndsWithOneLineAndNeverAnAbort) {
-    if (sanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here leaves";
+    if (e2e::sanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit here leaves";
     // From plenty down to where the system cannot even load the program, coarsely; then finely
     // over the last stretch, where each allocation of the start is the one that fails.
     int lastRunning = 0;
@@ -161,13 +148,7 @@ TEST(ColourFile, ASaveKeepsAWriteProtectionAndTheModeAndNeverFollowsALink) {
         }
         PtySession s(folder.Reader());
         ASSERT_TRUE(s.WaitFor([&] { return ShowsMainScreen(s); })) << s.Dump();
-        s.Key("F2");
-        s.Settle();
-        s.Key("Esc");
-        ASSERT_TRUE(s.WaitForText("Tryck på ESC", 25)) << s.Dump();
-        s.Key("Esc");
-        ASSERT_TRUE(s.WaitForText("Vill du spara dem i filen LUMORA.CLR?", 2)) << s.Dump();
-        s.Key("Enter");
+        ASSERT_NO_FATAL_FAILURE(e2e::SaveAChangedColour(s));
         if (!c.saves) {
             ASSERT_TRUE(s.WaitForText("Ett fel uppstod när inställningarna skulle sparas.", 2)) << s.Dump();
             s.Type("x");

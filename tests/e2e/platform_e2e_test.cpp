@@ -169,22 +169,15 @@ struct TerminalType {
     // Whether the terminal's description can blink at all (xterm-mono cannot, so there blinking
     // text is shown steady).
     bool canBlink = true;
-    const char* colorTerm = nullptr;  // COLORTERM, when set
-    const char* palette = nullptr;    // LUMORA_PALETTE, when set
-    // The richer description the colours come through (from ncurses-term), when one is used.
-    const char* needs = nullptr;
+    e2e::ColourSetting colour{};
 };
 
-void PrintTo(const TerminalType& type, std::ostream* out) {
-    *out << "TERM=" << type.term;
-    if (type.colorTerm) *out << " COLORTERM=" << type.colorTerm;
-    if (type.palette) *out << " LUMORA_PALETTE=" << type.palette;
-}
+void PrintTo(const TerminalType& type, std::ostream* out) { *out << "TERM=" << type.term << Describe(type.colour); }
 
 std::string TermName(const testing::TestParamInfo<TerminalType>& info) {
     std::string name = info.param.term;
-    if (info.param.colorTerm) name += std::string("_") + info.param.colorTerm;
-    if (info.param.palette) name += std::string("_palette_") + info.param.palette;
+    if (info.param.colour.colorTerm) name += std::string("_") + info.param.colour.colorTerm;
+    if (info.param.colour.palette) name += std::string("_palette_") + info.param.colour.palette;
     for (char& c : name) {
         if (c == '-') c = '_';
     }
@@ -213,9 +206,8 @@ std::string Join(const std::vector<int>& codes) {
 class PresenterOn : public testing::TestWithParam<TerminalType> {
 protected:
     void SetUp() override {
-        if (GetParam().needs && !e2e::HasTerminalDescription(GetParam().needs)) {
-            GTEST_SKIP() << "no terminal description " << GetParam().needs << " (install ncurses-term)";
-        }
+        const std::string missing = e2e::MissingDescription(GetParam().colour);
+        if (!missing.empty()) GTEST_SKIP() << missing;
     }
     SessionOptions Probe(std::vector<std::string> arguments) const {
         SessionOptions options;
@@ -224,15 +216,7 @@ protected:
         options.term = GetParam().term;
         // The colours depend on nothing but the parameter.
         options.removeEnvironment = {"NO_COLOR"};
-        auto set = [&](const char* name, const char* value) {
-            if (value) {
-                options.environment[name] = value;
-            } else {
-                options.removeEnvironment.push_back(name);
-            }
-        };
-        set("COLORTERM", GetParam().colorTerm);
-        set("LUMORA_PALETTE", GetParam().palette);
+        e2e::ApplyColourSetting(options, GetParam().colour);
         return options;
     }
 
@@ -440,13 +424,12 @@ TEST_P(PresenterOn, HandsTheTerminalToAChildInNormalMode) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PresenterOn,
                          testing::Values(TerminalType{"xterm-256color", Colours::Nearest256},
-                                         TerminalType{"xterm-256color", Colours::Exact, true, "truecolor", nullptr,
-                                                      "xterm-direct"},
-                                         TerminalType{"xterm-256color", Colours::Many, true, nullptr, "terminal"},
+                                         TerminalType{"xterm-256color", Colours::Exact, true,
+                                                      {"truecolor", nullptr, "xterm-direct"}},
+                                         TerminalType{"xterm-256color", Colours::Many, true, {nullptr, "terminal"}},
                                          // Eight colours declared: bright as bright, never bold.
-                                         TerminalType{"xterm", Colours::Exact, true, "truecolor", nullptr,
-                                                      "xterm-direct"},
-                                         TerminalType{"xterm", Colours::Many, true, nullptr, nullptr, "xterm-16color"},
+                                         TerminalType{"xterm", Colours::Exact, true, {"truecolor", nullptr, "xterm-direct"}},
+                                         TerminalType{"xterm", Colours::Many, true, {nullptr, nullptr, "xterm-16color"}},
                                          TerminalType{"linux", Colours::Eight},
                                          TerminalType{"xterm-mono", Colours::None, false}),
                          TermName);

@@ -18,18 +18,6 @@
 #error "JOB_CHILD_PATH must name the job child, which also starts a program with a broken standard error"
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,7 +52,7 @@ TEST(OtherSignals, EverySignalThatEndsAProcessGivesTheTerminalBackFirst) {
         const auto status = s.WaitForExit(10s);
         ASSERT_TRUE(status) << "still running\n" << s.Dump();
         // A sanitizer's own report of a fault ends the process its way, after the restore.
-        if (c.fault && sanitized) {
+        if (c.fault && e2e::sanitized) {
             EXPECT_FALSE(status->ExitedWith(0)) << e2e::Describe(*status);
         } else {
             EXPECT_TRUE(status->KilledBy(c.signal)) << e2e::Describe(*status);

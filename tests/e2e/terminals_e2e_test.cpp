@@ -131,16 +131,11 @@ struct TerminalType {
     // neither capability, so there the cursor stays and blinking text is shown steady).
     bool canBlink = true;
     bool canHideCursor = true;
-    const char* colorTerm = nullptr;  // COLORTERM, when set
-    const char* palette = nullptr;    // LUMORA_PALETTE, when set
-    // The richer description the colours come through (from ncurses-term), when one is used.
-    const char* needs = nullptr;
+    e2e::ColourSetting colour{};
 };
 
 void PrintTo(const TerminalType& type, std::ostream* out) {
-    *out << "TERM=" << type.term << (type.noColor ? " NO_COLOR=1" : "");
-    if (type.colorTerm) *out << " COLORTERM=" << type.colorTerm;
-    if (type.palette) *out << " LUMORA_PALETTE=" << type.palette;
+    *out << "TERM=" << type.term << (type.noColor ? " NO_COLOR=1" : "") << Describe(type.colour);
 }
 
 std::string Hex(int value) {
@@ -223,21 +218,17 @@ class ReaderOn : public testing::TestWithParam<TerminalType> {
 protected:
     SessionOptions Options() const {
         SessionOptions options = issue.Reader(GetParam().term);
-        auto set = [&](const char* name, const char* value) {
-            if (!value) return;
-            options.environment[name] = value;
-            std::erase(options.removeEnvironment, std::string(name));
-        };
-        set("NO_COLOR", GetParam().noColor ? "1" : nullptr);
-        set("COLORTERM", GetParam().colorTerm);
-        set("LUMORA_PALETTE", GetParam().palette);
+        if (GetParam().noColor) {
+            options.environment["NO_COLOR"] = "1";
+            std::erase(options.removeEnvironment, std::string("NO_COLOR"));
+        }
+        e2e::ApplyColourSetting(options, GetParam().colour);
         return options;
     }
     IssueFolder issue;
     void SetUp() override {
-        if (GetParam().needs && !e2e::HasTerminalDescription(GetParam().needs)) {
-            GTEST_SKIP() << "no terminal description " << GetParam().needs << " (install ncurses-term)";
-        }
+        const std::string missing = e2e::MissingDescription(GetParam().colour);
+        if (!missing.empty()) GTEST_SKIP() << missing;
         WriteIssue(issue);
     }
 };
@@ -261,21 +252,19 @@ std::string TypeName(const testing::TestParamInfo<TerminalType>& info) { return 
 INSTANTIATE_TEST_SUITE_P(Terminals, ReaderOn,
                          testing::Values(xterm,
                                          TerminalType{"xterm_256color_truecolor", "xterm-256color", false,
-                                                      Colours::Exact, true, true, "truecolor", nullptr,
-                                                      "xterm-direct"},
+                                                      Colours::Exact, true, true, {"truecolor", nullptr, "xterm-direct"}},
                                          TerminalType{"xterm_256color_palette_terminal", "xterm-256color", false,
-                                                      Colours::Many, true, true, nullptr, "terminal"},
+                                                      Colours::Many, true, true, {nullptr, "terminal"}},
                                          // Eight colours declared, sixteen shown: bright, not bold.
                                          TerminalType{"xterm_truecolor", "xterm", false, Colours::Exact, true, true,
-                                                      "truecolor", nullptr, "xterm-direct"},
-                                         TerminalType{"xterm", "xterm", false, Colours::Many, true, true, nullptr,
-                                                      nullptr, "xterm-16color"},
-                                         TerminalType{"screen", "screen", false, Colours::Many, true, true, nullptr,
-                                                      nullptr, "screen-16color"},
+                                                      {"truecolor", nullptr, "xterm-direct"}},
+                                         TerminalType{"xterm", "xterm", false, Colours::Many, true, true,
+                                                      {nullptr, nullptr, "xterm-16color"}},
+                                         TerminalType{"screen", "screen", false, Colours::Many, true, true,
+                                                      {nullptr, nullptr, "screen-16color"}},
                                          TerminalType{"tmux_256color", "tmux-256color", false, Colours::Nearest256},
                                          TerminalType{"tmux_256color_truecolor", "tmux-256color", false,
-                                                      Colours::Exact, true, true, "truecolor", nullptr,
-                                                      "tmux-direct"},
+                                                      Colours::Exact, true, true, {"truecolor", nullptr, "tmux-direct"}},
                                          TerminalType{"screen_256color", "screen-256color", false,
                                                       Colours::Nearest256},
                                          TerminalType{"linux", "linux", false, Colours::Eight},

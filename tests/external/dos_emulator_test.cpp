@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "child_directory.h"
@@ -57,7 +59,8 @@ protected:
                              "echo \"$work\" > " + kept + "/work\n"
                              "cp \"$work/JOB\" \"$work/dosbox.conf\" \"$work/START.COM\" " + kept + "/\n"
                              "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"CACA_DRIVER=$CACA_DRIVER\" "
-                             "\"LD_PRELOAD=$LD_PRELOAD\" > " + kept + "/env\n"
+                             "\"LD_PRELOAD=$LD_PRELOAD\" \"LUMORA_DOS_GLYPHS=$LUMORA_DOS_GLYPHS\" "
+                             "\"LUMORA_DOS_DITHERING=$LUMORA_DOS_DITHERING\" > " + kept + "/env\n"
                              "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" \"$work/shell.lng\" " + kept + "/; fi\n"
                              "echo emulator-says-hello; echo emulator-complains >&2\n";
         if (!result.empty()) script += "printf '" + result + "' > \"$work/RESULT\"\n";
@@ -246,6 +249,19 @@ TEST(DosVideo, TheUsersChoiceElseAWindowWhereThereIsADisplay) {
     }
 }
 
+TEST(DosVideo, TheLinuxConsoleGetsTheGlyphsItsFontHas) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "blocks"}, {"xterm-256color", "blocks"}, {"screen", "blocks"}, {"linux", "shades"}, {"linux-16color", "shades"}};
+    for (const auto& [term, glyphs] : cases) {
+        SCOPED_TRACE(term);
+        testing_support::FakeEnvironment environment;
+        environment.values["TERM"] = term;
+        const std::vector<std::string> settings = platform::TerminalVideoSettings(environment, "/w/s.so");
+        EXPECT_NE(std::find(settings.begin(), settings.end(), "LUMORA_DOS_GLYPHS=" + glyphs), settings.end());
+        EXPECT_NE(std::find(settings.begin(), settings.end(), "LD_PRELOAD=/w/s.so"), settings.end());
+    }
+}
+
 TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff) {
     environment.values.erase("DISPLAY");
     environment.values["LD_PRELOAD"] = "/opt/theirs.so";
@@ -264,7 +280,8 @@ TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff
     EXPECT_EQ(written, "");
     const std::string work = Lines("kept/work").at(0);
     EXPECT_EQ(Lines("kept/env"), (std::vector<std::string>{"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses",
-                                                           "LD_PRELOAD=" + work + "/terminal_screen.so:/opt/theirs.so"}));
+                                                           "LD_PRELOAD=" + work + "/terminal_screen.so:/opt/theirs.so",
+                                                           "LUMORA_DOS_GLYPHS=blocks", "LUMORA_DOS_DITHERING=none"}));
     EXPECT_EQ(Kept("terminal_screen.so"), platform::DosTerminalScreenImage());
     const std::string configuration = Kept("dosbox.conf");
     for (const char* setting : {"[sdl]\nfullscreen=false\nmapperfile=", "output=surface\nusescancodes=false\n",

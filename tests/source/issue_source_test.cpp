@@ -116,6 +116,7 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
         {"bytes in all", {{"A", std::string(600000, 'a')}, {"B", std::string(600000, 'b')}}, {10, 1 << 20, 1000},
          "more than 1 MB unpacked in all"},
         {"a member twice", {{"A", "a"}, {"A", "b"}}, {}, "member 'A' comes twice"},
+        {"a file named by nothing but '.'", {{".", "x", 0100644}}, {}, "member '.' names no file"},
         {"a folder in the way of a file", {{"A", "a"}, {"A/B", "b"}}, {}, "cannot unpack 'A/B': a file of the same name is in the way"},
     };
     for (const Case& c : cases) {
@@ -174,21 +175,24 @@ TEST_F(OpenIssueTest, ASignalDuringAnUnpackRemovesItThenEndsTheProcessByIt) {
     std::vector<ZipMember> members;
     for (int i = 0; i < 50; ++i) members.push_back({"F" + std::to_string(i), std::string(100000, 'x')});
     const std::string path = Zip(members);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        source::OpenOptions options;
-        options.progressAfter = std::chrono::milliseconds(0);
-        options.progress = [](std::string_view line) {
-            if (!line.empty()) ::kill(::getpid(), SIGTERM);
-        };
-        std::string error;
-        source::OpenIssue(path, error, options);
-        ::_exit(0);  // not reached when the signal ended the process
+    for (const int signal : {SIGTERM, SIGHUP, SIGUSR1}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            source::OpenOptions options;
+            options.progressAfter = std::chrono::milliseconds(0);
+            options.progress = [signal](std::string_view line) {
+                if (!line.empty()) ::kill(::getpid(), signal);
+            };
+            std::string error;
+            source::OpenIssue(path, error, options);
+            ::_exit(0);  // not reached when the signal ended the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(NothingLeft());
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_TRUE(NothingLeft());
 }
 
 TEST_F(OpenIssueTest, ProgressIsReportedAndWipedAtTheEnd) {

@@ -167,6 +167,16 @@ TEST(ToolFormats, KnownByTheirFirstBytes) {
     EXPECT_EQ(source::ToolFormatOf(oddSectors, 1474560), std::nullopt);
     EXPECT_EQ(source::ToolFormatOf(boot.substr(0, 100), 100), std::nullopt);
     EXPECT_EQ(source::ToolFormatOf("\x60\xEA\x28\x00", 200), source::ToolFormat::arj);
+    // A hard disk: no parameter block, a partition table with a FAT16 partition.
+    std::string disk(512, '\0');
+    disk[446] = '\x80';
+    disk[446 + 4] = '\x06';
+    disk[510] = '\x55';
+    disk[511] = '\xAA';
+    EXPECT_EQ(source::ToolFormatOf(disk, 20 << 20), source::ToolFormat::partitionedDisk);
+    std::string otherSystem = disk;
+    otherSystem[446 + 4] = '\x83';
+    EXPECT_EQ(source::ToolFormatOf(otherSystem, 20 << 20), std::nullopt);
     EXPECT_EQ(source::ToolFormatOf("Det här är text", 15), std::nullopt);
 }
 

@@ -1,5 +1,5 @@
 // Loaded into the DOS emulator (through LD_PRELOAD) when it draws the DOS screen on the
-// terminal as coloured characters, to mend two things between the emulator and the terminal:
+// terminal as coloured characters, to mend three things between the emulator and the terminal:
 //
 // - The emulator writes its own messages to standard output, and the character-drawing library
 //   it uses draws the screen there too, through curses. Before the emulator's own code runs,
@@ -10,6 +10,9 @@
 //   on only the presses: the emulator would take every key typed for one held down and repeat
 //   it. Each press is followed by its release. A capital letter, which the emulator knows no
 //   key for (a terminal sends no Shift), becomes the letter's key.
+// - The emulator's SDL leaves the library's glyphs and dithering at the library's defaults
+//   (letters and an ordered dither, which speckles even a black screen). The glyphs and the
+//   dithering named in LUMORA_DOS_GLYPHS and LUMORA_DOS_DITHERING are used instead.
 #include <curses.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -29,6 +32,16 @@ constexpr unsigned int keyRelease = 0x02000000;
 constexpr unsigned int keyOfEvent = 0x00FFFFFF;
 
 using GetEvent = unsigned int (*)(unsigned int, int);
+using CreateBitmap = void* (*)(unsigned int, unsigned int, unsigned int, unsigned int, unsigned long, unsigned long,
+                               unsigned long, unsigned long);
+using SetDitherText = int (*)(void*, const char*);
+
+// Calls the library's `setter` on `dither` with the value of `variable`, where both are there.
+void SetFromEnvironment(void* dither, const char* setter, const char* variable) {
+    const char* value = std::getenv(variable);
+    const auto set = reinterpret_cast<SetDitherText>(dlsym(RTLD_DEFAULT, setter));
+    if (value != nullptr && *value != '\0' && set != nullptr) set(dither, value);
+}
 
 __attribute__((constructor)) void KeepTerminal() {
     if (isatty(STDOUT_FILENO) == 0) return;
@@ -77,4 +90,20 @@ extern "C" unsigned int __caca0_get_event(unsigned int mask, int timeout) {
         release = (event & keyOfEvent) | keyRelease;
     }
     return event;
+}
+
+// Takes the place of the library's bitmap call: the dither it makes for the emulator's frames
+// gets the glyphs and the dithering chosen for it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the library's own name, which this one interposes.
+extern "C" void* __caca0_create_bitmap(unsigned int bits, unsigned int width, unsigned int height, unsigned int pitch,
+                                       unsigned long red, unsigned long green, unsigned long blue,
+                                       unsigned long alpha) {
+    static const auto next = reinterpret_cast<CreateBitmap>(dlsym(RTLD_NEXT, "__caca0_create_bitmap"));
+    if (next == nullptr) return nullptr;
+    void* dither = next(bits, width, height, pitch, red, green, blue, alpha);
+    if (dither != nullptr) {
+        SetFromEnvironment(dither, "caca_set_dither_charset", "LUMORA_DOS_GLYPHS");
+        SetFromEnvironment(dither, "caca_set_dither_algorithm", "LUMORA_DOS_DITHERING");
+    }
+    return dither;
 }
