@@ -14,7 +14,9 @@ int ReaderCommand(const std::vector<std::string>& arguments);
 // `lumora check [PATH] [options]`: the arguments after "check".
 int CheckCommand(const std::vector<std::string>& arguments);
 
-// `lumora export [PATH] --output DIR [options]`: the arguments after "export".
+// `lumora export [PATH] --output DIR [options]`: the arguments after "export". It runs in the
+// program lumora-export; LaunchExport starts that program, beside the running one, with them.
 int ExportCommand(const std::vector<std::string>& arguments);
+int LaunchExport(const std::vector<std::string>& arguments);
 
 }  // namespace app

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return app::CheckCommand({arguments.begin() + 1, arguments.end()});
     }
     if (!arguments.empty() && arguments[0] == "export") {
-        return app::ExportCommand({arguments.begin() + 1, arguments.end()});
+        return app::LaunchExport({arguments.begin() + 1, arguments.end()});
     }
     return app::ReaderCommand(arguments);
 }
