@@ -59,7 +59,8 @@ void CursesInput::Drain() {
         if (result == ERR) break;
         fruitlessWakeUps_ = 0;
         if (result == KEY_CODE_YES && input == KEY_RESIZE) {
-            output_.RepaintAll();
+            // The new size was taken, and the screen repainted, when SIGWINCH was read.
+            continue;
         } else if (!output_.Fits()) {
             // While the notice stands, keys are read and dropped: nobody sees what they would do.
             continue;

@@ -85,9 +85,11 @@ void CursesOutput::TakeSize() {
     if (UsableTerminalSize(size.ws_row, size.ws_col)) {
         const bool wasUnusable = unusableRows_ != 0;
         unusableRows_ = unusableColumns_ = 0;
-        // A new size reaches the keyboard as KEY_RESIZE, which repaints.
+        // resizeterm also queues a KEY_RESIZE, which the keyboard passes over: the repaint is here,
+        // once, since a repaint there would follow the full redraw curses makes after resizeterm.
         if (size.ws_row != LINES || size.ws_col != COLS) {
             resizeterm(size.ws_row, size.ws_col);
+            RepaintAll();
             return;
         }
         if (!wasUnusable) return;
