@@ -58,13 +58,12 @@ void CursesInput::Drain() {
         const int result = wget_wch(stdscr, &input);
         if (result == ERR) break;
         fruitlessWakeUps_ = 0;
-        if (result == KEY_CODE_YES && input == KEY_RESIZE) {
-            // The new size was taken, and the screen repainted, when SIGWINCH was read.
-            continue;
-        } else if (!output_.Fits()) {
-            // While the notice stands, keys are read and dropped: nobody sees what they would do.
-            continue;
-        } else if (result != KEY_CODE_YES) {
+        // A KEY_RESIZE is passed over: the new size was taken, and the screen repainted, when
+        // SIGWINCH was read. While the notice stands, keys are read and dropped: nobody sees what
+        // they would do.
+        const bool resize = result == KEY_CODE_YES && input == KEY_RESIZE;
+        if (resize || !output_.Fits()) continue;
+        if (result != KEY_CODE_YES) {
             decoder_.Character(static_cast<char32_t>(input));
         } else {
             decoder_.FunctionKey(static_cast<int>(input));
