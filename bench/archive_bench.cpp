@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "archive_fixtures.h"
+#include "bench_clock.h"
 #include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Since;
 using std::chrono::milliseconds;
 
 constexpr int rounds = 15;
 constexpr int articles = 40;
 constexpr int articleLines = 500;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 // Words drawn by a fixed generator: text that packs about as well as real articles.
 std::string ArticleText(int article) {

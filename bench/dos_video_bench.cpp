@@ -20,19 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Since;
 using std::chrono::milliseconds;
 
 constexpr int runs = 5;
 constexpr int stillSeconds = 5;
 constexpr const char* xDisplay = ":97";
-
-double Since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

@@ -17,11 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench_clock.h"
 #include "harness.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Since;
 using std::chrono::milliseconds;
 
 constexpr int articleLines = 500;
@@ -50,10 +52,6 @@ struct Step {
     std::uint64_t bytes = 0;
     double milliseconds = 0;  // from the key to the last byte of its output
 };
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The reader's clock draws once a second. A key is pressed early in a second, right after a
 // tick, so that no tick falls into the time and the bytes counted for the key.
