@@ -28,6 +28,9 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+  # Several builds on one machine may want packages at once: one installs, the others wait.
+  exec 9>/var/lock/lumora-install-deps.lock
+  flock 9
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
