@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/file_system.h"
-#include "platform/name_resolver.h"
+#include "files/file_system.h"
+#include "files/name_resolver.h"
 
 namespace source {
 
