@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue_readers.h"
 #include "catalogue/text_reading.h"
+#include "viewer/art_file.h"
 #include "viewer/colour_markup.h"
 #include "viewer/paging.h"
 #include "viewer/text_window.h"
@@ -23,13 +24,23 @@ void ClearTextLines(core::Reader& r) {
     for (int i = 1; i <= core::maxTextLines; ++i) {
         r.state.textLines[static_cast<std::size_t>(i)].assign(clearedLineLength, ' ');
     }
+    r.state.textIsArt = false;
+    r.platform.screen.brightBackgrounds = false;
 }
 
 void ClearLineBuffer(core::Reader& r) { r.state.lineBuffer.assign(core::textLineLength, ' '); }
 
 void LoadTextFile(core::Reader& r) {
+    // ANSI art is drawn into rows of cells; every other file is read as text lines.
+    const auto sauce = ReadFileSauce(r);
+    if (IsArtFile(r, sauce)) {
+        LoadArtFile(r, sauce);
+        return;
+    }
     auto& file = r.platform.dataFile;
     auto& s = r.state;
+    s.textIsArt = false;
+    r.platform.screen.brightBackgrounds = false;
     file.OpenRead(s.articleFileName);
     s.lineCount = 0;
     s.lineCursor = 0;
