@@ -11,7 +11,7 @@
 #include <string>
 
 #include "harness.h"
-#include "platform/dos_emulator.h"
+#include "dos/dos_emulator.h"
 #include "support/fakes.h"
 
 namespace {
