@@ -18,7 +18,7 @@
 #include "exporter/screen_tour.h"
 #include "exporter/site_pages.h"
 #include "core/state.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace exporter {
 

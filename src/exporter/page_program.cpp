@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "external/external_items.h"
-#include "platform/dos_emulator.h"
-#include "platform/dos_names.h"
+#include "dos/dos_emulator.h"
+#include "files/dos_names.h"
 
 namespace exporter {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "exporter/headless_services.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace exporter {
 
