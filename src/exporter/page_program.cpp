@@ -56,9 +56,7 @@ std::string PageEmulatorConfiguration(const PageProgram& program) {
            "@echo off\n"
            "mount c .\n"
            "c:\n" +
-           commandLine +
-           "\n"
-           "exit\n";
+           commandLine + "\n";
 }
 
 }  // namespace exporter

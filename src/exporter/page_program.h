@@ -29,8 +29,9 @@ inline constexpr std::string_view pageCommandInterpreter = "Z:\\COMMAND.COM";
 std::optional<PageProgram> PageProgramFor(const ProgramRun& run, platform::FileSystem& files);
 
 // The emulator's whole configuration for one run: the files as drive C:, the current
-// drive, then the command line, and the emulator closes when the program ends. Nothing else
-// is mounted, and nothing of the site is reachable from DOS but the files.
+// drive, then the command line. When the program ends, DOS's prompt stands on drive C: until
+// the page's Stop button (the player notices no end of its emulator). Nothing else is
+// mounted: DOS reaches the files and nothing of the site or the machine.
 std::string PageEmulatorConfiguration(const PageProgram& program);
 
 }  // namespace exporter

@@ -1,6 +1,6 @@
 // Runs an entry's DOS program in its page: the Run button starts the browser's DOS emulator
 // (js-dos, in this folder) over the files as drive C:, with the command line the page
-// holds; the Stop button, or the program's own end, stops it again. Opened from a file, the
+// holds; the Stop button stops it again. Opened from a file, the
 // page cannot run it (a browser loads no WebAssembly from file://) and keeps the still picture.
 (function () {
   'use strict';
@@ -71,10 +71,8 @@
           renderAspect: '4/3',
           renderBackend: 'canvas',
           imageRendering: 'pixelated',
-          onEvent: function (event, ci) {
-            if (event !== 'ci-ready' || player === null) return;
-            Show('running', 'Kör. Tangenterna går till DOS-programmet.');
-            ci.events().onExit(End);
+          onEvent: function (event) {
+            if (event === 'ci-ready' && player !== null) Show('running', 'Kör. Tangenterna går till DOS.');
           },
         });
       }).catch(function (error) {
