@@ -36,7 +36,8 @@ std::string NameText(std::string_view name) {
 
 // The page names its own icon, so that the browser asks the server for none.
 std::string RunHead() {
-    return "<link rel=\"icon\" href=\"data:,\">\n<link rel=\"stylesheet\" href=\"js-dos.css\">\n<script src=\"js-dos.js\"></script>\n";
+    return "<link rel=\"icon\" href=\"data:,\">\n<link rel=\"stylesheet\" href=\"js-dos.css\">\n<script "
+           "src=\"js-dos.js\"></script>\n";
 }
 
 std::string RunSection(const std::optional<PageProgram>& program) {
@@ -48,42 +49,49 @@ std::string RunSection(const std::optional<PageProgram>& program) {
                "<p>Det här programmet är inget DOS-program som kan köras i sidan: det körs bara i läsaren.</p>\n"
                "</section>\n";
     }
-    section += "<p class=\"needs-http\">Programmet körs här i sidan i en DOS-emulator, med numrets filer som "
-               "enhet C:, när webbplatsen hämtas över HTTP (till exempel med <code>python3 -m http.server</code> i "
-               "dess mapp). Öppnad från en fil visar sidan bara bilden ovan: en webbläsare kör ingen WebAssembly "
-               "från <code>file://</code>.</p>\n";
+    section +=
+        "<p class=\"needs-http\">Programmet körs här i sidan i en DOS-emulator, med numrets filer som "
+        "enhet C:, när webbplatsen hämtas över HTTP (till exempel med <code>python3 -m http.server</code> i "
+        "dess mapp). Öppnad från en fil visar sidan bara bilden ovan: en webbläsare kör ingen WebAssembly "
+        "från <code>file://</code>.</p>\n";
     section += "<p><code>" + EscapeHtml(program->program + (program->tail.empty() ? "" : " " + program->tail)) +
                "</code></p>\n";
-    section += "<p><button type=\"button\" class=\"start\">Kör</button>\n"
-               "<button type=\"button\" class=\"stop\" hidden>Stoppa</button></p>\n"
-               "<div class=\"dos\"></div>\n";
+    section +=
+        "<p><button type=\"button\" class=\"start\">Kör</button>\n"
+        "<button type=\"button\" class=\"stop\" hidden>Stoppa</button></p>\n"
+        "<div class=\"dos\"></div>\n";
     return section + "</section>\n";
 }
 
 std::string RunScript() { return "<script src=\"" + std::string(siteRunScriptName) + "\"></script>\n"; }
 
 std::string AboutLink() {
-    return "<p><a href=\"" + std::string(aboutPageName) + "\">Om webbplatsen: DOS-emulatorn och numrets filer</a></p>\n";
+    return "<p><a href=\"" + std::string(aboutPageName) +
+           "\">Om webbplatsen: DOS-emulatorn och numrets filer</a></p>\n";
 }
 
 std::string AboutPage(std::string_view issueTitle, const SiteEmulator& emulator, const IssueBundle& bundle) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"sv\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Om webbplatsen – " +
-                       EscapeHtml(issueTitle) + "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(styleSheetName) +
-                       "\">\n</head>\n<body>\n<nav>\n<a href=\"" + std::string(indexPageName) +
-                       "\">Innehåll</a>\n</nav>\n<h1>Om webbplatsen</h1>\n";
-    page += "<p>Numrets bilder och program kan köras här i sidorna, i en DOS-emulator för webbläsaren som "
-            "webbplatsen själv bär med sig; inget hämtas från någon annan plats.</p>\n<h2>DOS-emulatorn</h2>\n<ul>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"sv\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Om webbplatsen – " +
+        EscapeHtml(issueTitle) + "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(styleSheetName) +
+        "\">\n</head>\n<body>\n<nav>\n<a href=\"" + std::string(indexPageName) +
+        "\">Innehåll</a>\n</nav>\n<h1>Om webbplatsen</h1>\n";
+    page +=
+        "<p>Numrets bilder och program kan köras här i sidorna, i en DOS-emulator för webbläsaren som "
+        "webbplatsen själv bär med sig; inget hämtas från någon annan plats.</p>\n<h2>DOS-emulatorn</h2>\n<ul>\n";
     for (const EmulatorPackage& package : emulator.packages) {
         page += "<li>npm-paketet <code>" + EscapeHtml(package.name) + "</code> " + EscapeHtml(package.version) +
                 ", licens " + EscapeHtml(package.licence) + "</li>\n";
     }
     page += "</ul>\n<p>Licensens text: <a href=\"js-dos-LICENSE.txt\">js-dos-LICENSE.txt</a>.</p>\n";
-    page += "<h2>Numrets filer</h2>\n<p>Arkivet <a href=\"" + std::string(issueBundleName) +
-            "\">" + std::string(issueBundleName) + "</a> håller numrets egna filer, som emulatorn ser som enhet C:.</p>\n"
+    page += "<h2>Numrets filer</h2>\n<p>Arkivet <a href=\"" + std::string(issueBundleName) + "\">" +
+            std::string(issueBundleName) +
+            "</a> håller numrets egna filer, som emulatorn ser som enhet C:.</p>\n"
             "<table>\n<tr><th>Fil</th><th>Byte</th></tr>\n";
     for (const BundledFile& file : bundle.files) {
-        page += "<tr><td><code>" + NameText(file.name) + "</code></td><td>" + std::to_string(file.size) + "</td></tr>\n";
+        page +=
+            "<tr><td><code>" + NameText(file.name) + "</code></td><td>" + std::to_string(file.size) + "</td></tr>\n";
     }
     return page + "</table>\n</body>\n</html>\n";
 }

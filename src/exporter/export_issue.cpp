@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "core/state.h"
 #include "exporter/browser_pages.h"
 #include "exporter/issue_bundle.h"
 #include "exporter/output_folder.h"
 #include "exporter/page_program.h"
-#include "exporter/site_emulator.h"
 #include "exporter/screen_picture.h"
 #include "exporter/screen_tour.h"
+#include "exporter/site_emulator.h"
 #include "exporter/site_pages.h"
-#include "core/state.h"
 #include "text/cp437.h"
 
 namespace exporter {
@@ -111,7 +111,8 @@ std::size_t WriteRunningSite(OutputFolder& folder, const IssueScreens& issue, pl
         } else {
             const std::optional<PageProgram> program =
                 entry.run ? PageProgramFor(*entry.run, issueFiles) : std::nullopt;
-            folder.Write(EntryPageName(entry.number), EntryPage(issue, i, RunHead(), RunSection(program) + RunScript()));
+            folder.Write(EntryPageName(entry.number),
+                         EntryPage(issue, i, RunHead(), RunSection(program) + RunScript()));
         }
         ++pages;
     }

@@ -56,7 +56,8 @@ std::vector<std::string> PlainFiles(const std::string& folder) {
 }
 
 void Check(archive* a, int status) {
-    if (status != ARCHIVE_OK) throw std::runtime_error(std::string("cannot write the issue's archive: ") + archive_error_string(a));
+    if (status != ARCHIVE_OK)
+        throw std::runtime_error(std::string("cannot write the issue's archive: ") + archive_error_string(a));
 }
 
 // Adds one file, read through a descriptor opened without following a link, so that what is

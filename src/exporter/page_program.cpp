@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "external/external_items.h"
 #include "dos/dos_emulator.h"
+#include "external/external_items.h"
 #include "files/dos_names.h"
 
 namespace exporter {

@@ -43,7 +43,8 @@ SiteEmulator OpenSiteEmulator(const std::string& folder) {
         EmulatorPackage package;
         if (fields >> package.name >> package.version >> package.licence) emulator.packages.push_back(package);
     }
-    if (emulator.packages.empty()) throw std::runtime_error(folder + "/" + std::string(versionsFileName) + ": names no package");
+    if (emulator.packages.empty())
+        throw std::runtime_error(folder + "/" + std::string(versionsFileName) + ": names no package");
     return emulator;
 }
 

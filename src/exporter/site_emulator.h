@@ -21,8 +21,8 @@ inline constexpr std::string_view siteEmulatorFolderName = "site-emulator";
 // style, the emulator's loader, the DOS emulator and the unpacker of the archive (each
 // as JavaScript and WebAssembly), and the emulator's licence.
 inline constexpr std::array<std::string_view, 8> siteEmulatorFiles = {
-    "js-dos.js", "js-dos.css", "emulators.js", "wdosbox.js", "wdosbox.wasm", "wlibzip.js", "wlibzip.wasm",
-    "js-dos-LICENSE.txt"};
+    "js-dos.js",    "js-dos.css", "emulators.js", "wdosbox.js",
+    "wdosbox.wasm", "wlibzip.js", "wlibzip.wasm", "js-dos-LICENSE.txt"};
 // The page's own script, which starts the player (site_run.js, built into the program).
 inline constexpr std::string_view siteRunScriptName = "lumora-run.js";
 std::string_view SiteRunScript();
