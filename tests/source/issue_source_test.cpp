@@ -20,6 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::ZipMember;
 
+// OpenIssue's issue, or null with `error` set to the reason it failed.
+std::unique_ptr<source::IssueSource> Open(const std::string& path, std::string& error,
+                                          const source::OpenOptions& options = {}) {
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
+    if (!opened) {
+        error = opened.error().message;
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
 // A folder of the test's own, set as TMPDIR while the object lives; archives are made beside it.
 class OpenIssueTest : public ::testing::Test {
 protected:
@@ -71,7 +82,7 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
         std::vector<ZipMember> members;
         for (const std::string& file : c.files) members.push_back({file, file.ends_with("/") ? "" : "x"});
         std::string error;
-        auto issue = source::OpenIssue(Zip(members), error);
+        auto issue = Open(Zip(members), error);
         ASSERT_TRUE(issue) << error;
         EXPECT_EQ(issue->Kind(), source::IssueKind::archive);
         const fs::path top = *fs::path(issue->Folder()).lexically_relative(Temporary()).begin();
@@ -85,7 +96,7 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
 TEST_F(OpenIssueTest, UnpackedFilesAreNeverExecutableAndNamesAreUtf8) {
     std::string error;
     // Code page 437 as DOS stored it, and UTF-8 as a zip of today stores it, without a flag.
-    auto issue = source::OpenIssue(
+    auto issue = Open(
         Zip({{"RUN.SH", "#!/bin/sh\n", 0100755}, {"B\x8ER.TXT", "dos"}, {"V\xC3\xA4lkommen.txt", "unix"}, {"SUB/", "", 040777}}),
         error);
     ASSERT_TRUE(issue) << error;
@@ -125,7 +136,7 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
         const std::string path = Zip(c.members);
         source::OpenOptions options;
         options.limits = c.limits;
-        EXPECT_FALSE(source::OpenIssue(path, error, options));
+        EXPECT_FALSE(Open(path, error, options));
         EXPECT_EQ(error, path + ": " + c.reason);
         EXPECT_TRUE(NothingLeft());
     }
@@ -133,16 +144,16 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
 
 TEST_F(OpenIssueTest, FoldersAndOtherPathsAreNotUnpacked) {
     std::string error;
-    auto folder = source::OpenIssue(root_.string(), error);
+    auto folder = Open(root_.string(), error);
     ASSERT_TRUE(folder) << error;
     EXPECT_EQ(folder->Kind(), source::IssueKind::folder);
     EXPECT_EQ(folder->Folder(), fs::canonical(root_).string());
     EXPECT_TRUE(folder->SavedColours().empty());
     folder->Remove();
     EXPECT_TRUE(fs::exists(root_));
-    EXPECT_FALSE(source::OpenIssue("/dev/null", error));
+    EXPECT_FALSE(Open("/dev/null", error));
     EXPECT_EQ(error, "/dev/null: not a folder, an archive or a disk image");
-    EXPECT_FALSE(source::OpenIssue((root_ / "missing.zip").string(), error));
+    EXPECT_FALSE(Open((root_ / "missing.zip").string(), error));
     EXPECT_EQ(error, (root_ / "missing.zip").string() + ": No such file or directory");
 }
 
@@ -152,7 +163,7 @@ TEST_F(OpenIssueTest, ATmpdirThatIsNoAbsoluteFolderIsPassedOver) {
         SCOPED_TRACE(tmpdir);
         ::setenv("TMPDIR", tmpdir, 1);
         std::string error;
-        auto issue = source::OpenIssue(path, error);
+        auto issue = Open(path, error);
         ASSERT_TRUE(issue) << error;
         EXPECT_TRUE(issue->Folder().starts_with("/tmp/lumora-")) << issue->Folder();
     }
@@ -163,7 +174,7 @@ TEST_F(OpenIssueTest, AMissingUnpackerNamesItsPackage) {
     const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", "/nonexistent", 1);
     std::string error;
-    EXPECT_FALSE(source::OpenIssue(path, error));
+    EXPECT_FALSE(Open(path, error));
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(error, path + ": the unpacker 7zz is not installed (install the Debian package 7zip)");
     EXPECT_TRUE(NothingLeft());
@@ -185,7 +196,7 @@ TEST_F(OpenIssueTest, ASignalDuringAnUnpackRemovesItThenEndsTheProcessByIt) {
                 if (!line.empty()) ::kill(::getpid(), signal);
             };
             std::string error;
-            source::OpenIssue(path, error, options);
+            Open(path, error, options);
             ::_exit(0);  // not reached when the signal ended the process
         }
         int status = 0;
@@ -204,7 +215,7 @@ TEST_F(OpenIssueTest, ProgressIsReportedAndWipedAtTheEnd) {
     options.progressAfter = std::chrono::milliseconds(0);
     options.progress = [&](std::string_view line) { reports.emplace_back(line); };
     std::string error;
-    ASSERT_TRUE(source::OpenIssue(path, error, options)) << error;
+    ASSERT_TRUE(Open(path, error, options)) << error;
     ASSERT_GE(reports.size(), 2u);
     EXPECT_TRUE(reports.front().starts_with("lumora: unpacking " + path + ": ")) << reports.front();
     EXPECT_TRUE(reports.front().ends_with(" %")) << reports.front();
