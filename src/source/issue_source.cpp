@@ -10,9 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "source/archive_unpacker.h"
 #include "source/saved_colours.h"
-#include "source/tool_unpacker.h"
+#include "source/unpack_helper.h"
 #include "source/unpacked_tree.h"
 #include "system/dos_errors.h"
 
@@ -72,63 +71,28 @@ Result<std::unique_ptr<IssueSource>> OpenFolder(const std::string& path) {
     return std::make_unique<IssueSource>(IssueSource::Parts{IssueKind::folder, path, folder, {}, {}});
 }
 
-// The first bytes of the file, as many as it has up to `count`.
-std::string Head(int fd, std::size_t count) {
-    std::string bytes(count, '\0');
-    const ssize_t n = ::pread(fd, bytes.data(), count, 0);
-    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return bytes;
-}
-
-// Unpacks the file open at `fd` into `folder`: libarchive for what it reads, a tool for the
-// rest. Returns the kind, or fails with the reason.
-Result<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& path, PrivateFolder& folder,
-                         const OpenOptions& options, UnpackWatch& watch) {
-    Result<UnpackOutcome> outcome = UnpackOutcome::notRecognised;
-    {
-        FolderSink sink(folder.Path());
-        UnpackBudget budget(options.limits);
-        outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch);
-    }
-    if (!outcome) return platform::Fail(std::move(outcome).error());
-    if (*outcome == UnpackOutcome::unpacked) return IssueKind::archive;
-    const std::string head = Head(fd, 512);
-    const std::optional<ToolFormat> format =
-        *outcome == UnpackOutcome::needsTool ? ToolFormat::zip : ToolFormatOf(head, size);
-    if (!format) {
-        return Refusal(head.starts_with("PK\x03\x04")
-                           ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
-                           : "not an archive or disk image that lumora can read");
-    }
-    // What libarchive left of a ZIP it could not finish goes before the tool starts afresh.
-    RemoveTree(folder.Path());
-    if (::mkdir(folder.Path().c_str(), 0700) != 0) {
-        return Refusal(std::string("cannot make a private folder for unpacking: ") + std::strerror(errno));
-    }
-    if (Result<> unpacked = UnpackWithTool(*format, path, folder.Path(), options.limits, watch); !unpacked) {
-        return platform::Fail(std::move(unpacked).error());
-    }
-    return IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive;
-}
-
-Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, int fd, std::uint64_t size,
-                                              const OpenOptions& options) {
-    UnpackWatch watch(options.progress, options.progressAfter, path, size);
+// Unpacks the archive or image at `path` through the unpacking helper into a private folder.
+Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, const OpenOptions& options) {
+    UnpackWatch watch(options.progress, options.progressAfter, path, 100);
     Result<PrivateFolder> folder = PrivateFolder::Make();
-    Result<IssueKind> kind = folder ? Unpack(fd, size, path, *folder, options, watch) : platform::Fail(folder.error());
+    HelperOutcome outcome;
+    if (folder) {
+        const std::string helper = options.unpackHelper.empty() ? UnpackHelperBeside() : options.unpackHelper;
+        outcome = RunUnpackHelper(helper, path, folder->Path(), options.limits, watch);
+    } else {
+        outcome.reason = folder.error().message;
+    }
     if (watch.NotedSignal() != 0) {
-        ::close(fd);
         if (folder) RemoveTree(folder->Disown());
         watch.EndByNotedSignal();
     }
     watch.Finish();
-    if (!kind) return Failure(path, kind.error().message, kind.error().code);
+    if (!outcome.unpacked) return Failure(path, outcome.reason);
     const std::vector<std::string> candidates = FoldersWithCatalogue(folder->Path());
     const std::string issueFolder =
         candidates.empty() || candidates[0].empty() ? folder->Path() : folder->Path() + "/" + candidates[0];
-    const std::string digest = ContentDigest(fd);
-    const std::string saved = digest.empty() ? std::string() : SavedColoursFile(digest);
-    return std::make_unique<IssueSource>(IssueSource::Parts{*kind, path, issueFolder, folder->Disown(), saved});
+    const std::string saved = outcome.digest.empty() ? std::string() : SavedColoursFile(outcome.digest);
+    return std::make_unique<IssueSource>(IssueSource::Parts{outcome.kind, path, issueFolder, folder->Disown(), saved});
 }
 
 }  // namespace
@@ -144,9 +108,10 @@ Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, const Op
     // Read only, and never more than read: the archive or image is never written to.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Failure(path, std::strerror(errno), platform::DosErrorForErrno(errno));
-    Result<std::unique_ptr<IssueSource>> issue = OpenFile(path, fd, static_cast<std::uint64_t>(info.st_size), options);
+    // The helper opens it again for itself; opened here first, a file the user may not read is
+    // named as such before anything starts.
     ::close(fd);
-    return issue;
+    return OpenFile(path, options);
 }
 
 }  // namespace source
