@@ -104,9 +104,12 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     // run-time stop 203 (bad_alloc), as every other allocation of the start does. The room is
     // given back at once. (A call of operator new itself, which no compiler leaves out.)
     ::operator delete(::operator new(terminalStartRoom));
-    std::string error;
-    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
-    if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
+    platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
+    if (!opened) {
+        const std::string& why = opened.error().message;
+        return Complain(why.empty() ? "cannot use this terminal" : why, badStartExitCode);
+    }
+    std::unique_ptr<platform::Terminal> terminal = std::move(*opened);
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
