@@ -147,65 +147,78 @@ void AnsiArtInterpreter::Sgr(const std::vector<int>& values, bool& known) {
     }
 }
 
+bool AnsiArtInterpreter::Move(std::uint8_t final, const std::vector<int>& values) {
+    const int count = ValueOr(values, 0, 1, true);
+    switch (final) {
+    case 'A': row_ = std::max<std::int64_t>(0, row_ - count); break;
+    case 'B': row_ = std::min(row_ + count, deepestRow); break;
+    case 'C': column_ = std::min(options_.columns - 1, column_ + count); break;
+    case 'D': column_ = std::max(0, column_ - count); break;
+    case 'H':
+    case 'f':
+        row_ = ValueOr(values, 0, 1, true) - 1;
+        column_ = std::min(options_.columns, ValueOr(values, 1, 1, true)) - 1;
+        break;
+    case 's':
+        savedRow_ = row_;
+        savedColumn_ = column_;
+        break;
+    case 'u':
+        row_ = savedRow_;
+        column_ = savedColumn_;
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+bool AnsiArtInterpreter::EraseInDisplay(int how) {
+    switch (how) {
+    case 0:
+        Erase(row_, column_, options_.columns - 1);
+        EraseRows(row_ + 1);
+        return true;
+    case 1:
+        for (std::int64_t r = 0; r < row_ && r < static_cast<std::int64_t>(rows_.size()); ++r) {
+            Erase(r, 0, options_.columns - 1);
+        }
+        Erase(row_, 0, column_);
+        return true;
+    case 2:
+        EraseRows(0);
+        row_ = 0;
+        column_ = 0;
+        return true;
+    default: return false;
+    }
+}
+
+bool AnsiArtInterpreter::EraseInLine(int how) {
+    switch (how) {
+    case 0: Erase(row_, column_, options_.columns - 1); return true;
+    case 1: Erase(row_, 0, column_); return true;
+    case 2: Erase(row_, 0, options_.columns - 1); return true;
+    default: return false;
+    }
+}
+
 void AnsiArtInterpreter::Sequence(std::uint8_t final) {
     const std::string_view text(sequence_);
     const std::string_view parameterText = text.substr(1, text.size() - 2);  // between '[' and the final
     std::vector<int> values;
-    bool known = text.size() <= longestSequence && Parameters(parameterText, values);
-    if (!known) {
+    bool known = false;
+    if (text.size() > longestSequence || !Parameters(parameterText, values)) {
         // Private and intermediate forms: only those that change nothing in a picture are known.
-        known = final == 'h' || final == 'l' ? parameterText == "?25" || (parameterText == "?7" && final == 'h') : false;
+        known = (final == 'h' || final == 'l') && (parameterText == "?25" || (parameterText == "?7" && final == 'h'));
+    } else if (final == 'J') {
+        known = EraseInDisplay(ValueOr(values, 0, 0, false));
+    } else if (final == 'K') {
+        known = EraseInLine(ValueOr(values, 0, 0, false));
+    } else if (final == 'm') {
+        known = true;
+        Sgr(values, known);
     } else {
-        const int first = ValueOr(values, 0, 1, true);
-        switch (final) {
-        case 'A': row_ = std::max<std::int64_t>(0, row_ - first); break;
-        case 'B': row_ = std::min(row_ + first, deepestRow); break;
-        case 'C': column_ = std::min(options_.columns - 1, column_ + first); break;
-        case 'D': column_ = std::max(0, column_ - first); break;
-        case 'H':
-        case 'f':
-            row_ = ValueOr(values, 0, 1, true) - 1;
-            column_ = std::min(options_.columns, ValueOr(values, 1, 1, true)) - 1;
-            break;
-        case 's':
-            savedRow_ = row_;
-            savedColumn_ = column_;
-            break;
-        case 'u':
-            row_ = savedRow_;
-            column_ = savedColumn_;
-            break;
-        case 'J':
-            switch (ValueOr(values, 0, 0, false)) {
-            case 0:
-                Erase(row_, column_, options_.columns - 1);
-                EraseRows(row_ + 1);
-                break;
-            case 1:
-                for (std::int64_t r = 0; r < row_ && r < static_cast<std::int64_t>(rows_.size()); ++r) {
-                    Erase(r, 0, options_.columns - 1);
-                }
-                Erase(row_, 0, column_);
-                break;
-            case 2:
-                EraseRows(0);
-                row_ = 0;
-                column_ = 0;
-                break;
-            default: known = false;
-            }
-            break;
-        case 'K':
-            switch (ValueOr(values, 0, 0, false)) {
-            case 0: Erase(row_, column_, options_.columns - 1); break;
-            case 1: Erase(row_, 0, column_); break;
-            case 2: Erase(row_, 0, options_.columns - 1); break;
-            default: known = false;
-            }
-            break;
-        case 'm': Sgr(values, known); break;
-        default: known = false;
-        }
+        known = Move(final, values);
     }
     if (!known) Unknown(sequenceStart_, sequence_.size() + 1, sequence_);
 }
@@ -215,7 +228,7 @@ void AnsiArtInterpreter::Feed(std::string_view bytes) {
         const auto c = static_cast<std::uint8_t>(bytes[i]);
         if (mode_ == Mode::escape) {
             if (c == '[') {
-                sequence_ = "[";
+                sequence_.assign(1, '[');
                 mode_ = Mode::sequence;
                 continue;
             }

@@ -72,9 +72,13 @@ private:
 
     void Glyph(std::uint8_t c);
     void Sequence(std::uint8_t final);
+    // Each false when its sequence is none it knows.
+    bool Move(std::uint8_t final, const std::vector<int>& values);
+    bool EraseInDisplay(int how);
+    bool EraseInLine(int how);
     void Sgr(const std::vector<int>& values, bool& known);
     void Erase(std::int64_t row, int fromColumn, int toColumn);  // columns 0-based, inclusive
-    void EraseRows(std::int64_t fromRow);                         // every row from `fromRow` on
+    void EraseRows(std::int64_t fromRow);                        // every row from `fromRow` on
     void NewRow();
     void Unknown(std::uint64_t offset, std::size_t length, std::string text);
     std::uint8_t Attribute() const;

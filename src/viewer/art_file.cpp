@@ -30,7 +30,8 @@ std::optional<platform::SauceRecord> ReadFileSauce(core::Reader& r) {
     for (int c = file.Get(); c >= 0; c = file.Get()) {
         tail.push_back(static_cast<char>(c));
         ++size;
-        if (tail.size() >= 2 * platform::SauceRecord::tailSize) tail.erase(0, tail.size() - platform::SauceRecord::tailSize);
+        if (tail.size() >= 2 * platform::SauceRecord::tailSize)
+            tail.erase(0, tail.size() - platform::SauceRecord::tailSize);
     }
     file.Close();
     return platform::ReadSauceRecord(tail, size);

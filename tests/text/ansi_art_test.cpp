@@ -76,8 +76,10 @@ TEST(AnsiArt, ColoursAsThePcShowsThem) {
 TEST(AnsiArt, CursorMovesAndLineEnds) {
     const Case cases[] = {
         {"cursor forward", "A" + esc + "3CB", {"A   B"}, {}},
-        {"forward stops at the last column", std::string(78, '.') + esc + "9CX" + "Y",
-         {std::string(78, '.') + " X", "Y"}, {}},
+        {"forward stops at the last column",
+         std::string(78, '.') + esc + "9CX" + "Y",
+         {std::string(78, '.') + " X", "Y"},
+         {}},
         {"back, and not past column 1", "ABC" + esc + "2DX" + esc + "9DY", {"YXC"}, {}},
         {"a move of 0 is a move of 1", "ABC" + esc + "0DX", {"ABX"}, {}},
         {"up, and not past the top", "A\r\n\r\nB" + esc + "1AC" + esc + "9AD", {"A D", " C", "B"}, {}},
@@ -97,12 +99,17 @@ TEST(AnsiArt, CursorMovesAndLineEnds) {
 
 TEST(AnsiArt, Erases) {
     const Case cases[] = {
-        {"K from the cursor on, in the colour in force", "ABCDEF" + esc + "3D" + esc + "44m" + esc + "K",
-         {"ABC   "}, {"07 07 07 17 17 17"}},
+        {"K from the cursor on, in the colour in force",
+         "ABCDEF" + esc + "3D" + esc + "44m" + esc + "K",
+         {"ABC   "},
+         {"07 07 07 17 17 17"}},
         {"1K up to the cursor", "ABCDEF" + esc + "3D" + esc + "1K", {"    EF"}, {}},
         {"2K the whole row", "ABCDEF" + esc + "3D" + esc + "2KX", {"   X  "}, {}},
         {"2J clears the work and homes the cursor", "AAAA\r\nBBBB\r\n" + esc + "2JX", {"X   "}, {}},
-        {"J clears from the cursor to the end", "AAAA\r\nBBBB\r\nCCCC" + esc + "2;3H" + esc + "J", {"AAAA", "BB  "}, {}},
+        {"J clears from the cursor to the end",
+         "AAAA\r\nBBBB\r\nCCCC" + esc + "2;3H" + esc + "J",
+         {"AAAA", "BB  "},
+         {}},
         {"1J clears from the top to the cursor", "AAAA\r\nBBBB" + esc + "2;2H" + esc + "1J", {"    ", "  BB"}, {}},
     };
     for (const Case& c : cases) Expect(c, Draw(c.bytes));
@@ -122,7 +129,9 @@ TEST(AnsiArt, EveryOtherByteIsAGlyph) {
 
 TEST(AnsiArt, ACtrlZEndsTheWork) {
     AnsiArtInterpreter art;
-    art.Feed("AB\x1A" "SAUCE00");
+    art.Feed(
+        "AB\x1A"
+        "SAUCE00");
     EXPECT_TRUE(art.Finished());
     EXPECT_EQ(Text(art.Rows()[0], 4), "AB  ");
 }
@@ -187,11 +196,11 @@ TEST(AnsiArt, WhatCountsAsArt) {
         bool art;
     };
     const Rule rules[] = {
-        {"SOL.ANS", false, false, false, true},  {"sol.ans", false, false, false, true},
+        {"SOL.ANS", false, false, false, true},       {"sol.ans", false, false, false, true},
         {"BILD\\SOL.AnS", false, false, false, true}, {"SOL.TXT", false, false, false, false},
-        {"SOL.ANSI", false, false, false, false}, {"ANS", false, false, false, false},
-        {"SOL.TXT", true, true, false, true},    {"SOL.ANS", true, false, false, false},
-        {"LOADING.NOW", true, true, true, true}, {"LOADING.NOW", false, false, true, false},
+        {"SOL.ANSI", false, false, false, false},     {"ANS", false, false, false, false},
+        {"SOL.TXT", true, true, false, true},         {"SOL.ANS", true, false, false, false},
+        {"LOADING.NOW", true, true, true, true},      {"LOADING.NOW", false, false, true, false},
         {"LOADING.NOW", true, false, true, false},
     };
     for (const Rule& r : rules) {
@@ -202,7 +211,10 @@ TEST(AnsiArt, WhatCountsAsArt) {
 
 TEST(AnsiArt, FindsTheFirstSequence) {
     std::size_t first = 99;
-    EXPECT_FALSE(platform::HoldsAnsiSequence("A\x1B" "B\x1B", first));
+    EXPECT_FALSE(
+        platform::HoldsAnsiSequence("A\x1B"
+                                    "B\x1B",
+                                    first));
     EXPECT_TRUE(platform::HoldsAnsiSequence("A\x1B\x1B[0m", first));
     EXPECT_EQ(first, 2u);
 }

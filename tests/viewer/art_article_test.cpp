@@ -23,8 +23,8 @@ const std::string esc = "\x1B[";
 
 // Colours, a cursor move, a save and restore, carets that are no codes in art, an 80-column
 // row that wraps, and a glyph of the control range.
-const std::string artBytes = esc + "0;1;33;44mSol" + esc + "0m" + esc + "3C^014" + esc + "sAB" + esc + "uX\r\n" +
-                             esc + "31m" + std::string(80, '\xDB') + "Y\r\n\x03";
+const std::string artBytes = esc + "0;1;33;44mSol" + esc + "0m" + esc + "3C^014" + esc + "sAB" + esc + "uX\r\n" + esc +
+                             "31m" + std::string(80, '\xDB') + "Y\r\n\x03";
 
 std::string Hex(const platform::CellScreen& screen, int row, int columns) {
     return screen.RowAttributes(row).substr(0, static_cast<std::size_t>(2 * columns));
