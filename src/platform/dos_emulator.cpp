@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -79,6 +80,13 @@ std::optional<std::uint16_t> ReadResult(const std::string& path) {
     const auto low = static_cast<unsigned char>((*bytes)[0]);
     const auto high = static_cast<unsigned char>((*bytes)[1]);
     return static_cast<std::uint16_t>(low | high << 8);
+}
+
+// The absolute path of the current directory; empty when it cannot be told.
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
 }
 
 // A private folder made for one run, removed with all it holds (whatever the program wrote
@@ -163,7 +171,19 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
            terminal +
            "[dosbox]\n"
            "captures=" + folder + "/capture\n" +
+
            (video == DosVideo::terminal ? "language=" + folder + "/" + std::string(shellMessagesName) + "\n" : "") +
+           // No way out through the emulated serial ports, the IPX network or a joystick's
+           // input devices.
+           "[serial]\n"
+           "serial1=disabled\n"
+           "serial2=disabled\n"
+           "serial3=disabled\n"
+           "serial4=disabled\n"
+           "[ipx]\n"
+           "ipx=false\n"
+           "[joystick]\n"
+           "joysticktype=none\n"
            "[autoexec]\n"
            "@ECHO OFF\n"
            "MOUNT C . > NUL\n"
@@ -184,6 +204,85 @@ std::vector<std::string> TerminalVideoSettings(Environment& environment, std::st
     const std::string glyphs = environment.Get("TERM").rfind("linux", 0) == 0 ? "shades" : "blocks";
     return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads, "LUMORA_DOS_GLYPHS=" + glyphs,
             "LUMORA_DOS_DITHERING=none"};
+}
+
+namespace {
+
+// The absolute folders of a colon-separated list.
+std::vector<std::string> AbsoluteEntries(std::string_view list) {
+    std::vector<std::string> entries;
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        const std::string_view entry = list.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/') entries.emplace_back(entry);
+        if (colon == std::string_view::npos) break;
+        list.remove_prefix(colon + 1);
+    }
+    return entries;
+}
+
+}  // namespace
+
+ConfinementRules EmulatorConfinementRules(Environment& environment, const std::string& issueFolder,
+                                          const std::string& workFolder, const std::string& emulator, DosVideo video) {
+    ConfinementRules rules;
+    rules.writableFolders = {issueFolder, workFolder};
+    // The system's programs and libraries, and of /etc only what the emulator and its libraries
+    // read (the loader's cache, the time zone, sound and display settings, the user database).
+    rules.readablePaths = {"/usr",
+                           "/lib",
+                           "/lib32",
+                           "/lib64",
+                           "/libx32",
+                           "/bin",
+                           "/sbin",
+                           "/proc",
+                           "/sys",
+                           "/etc/ld.so.cache",
+                           "/etc/ld.so.conf",
+                           "/etc/ld.so.conf.d",
+                           "/etc/localtime",
+                           "/etc/passwd",
+                           "/etc/group",
+                           "/etc/nsswitch.conf",
+                           "/etc/machine-id",
+                           "/etc/locale.alias",
+                           "/etc/terminfo",
+                           "/etc/alsa",
+                           "/etc/asound.conf",
+                           "/etc/pulse",
+                           "/etc/timidity",
+                           "/etc/X11",
+                           "/etc/fonts",
+                           emulator};
+    for (const std::string& folder : AbsoluteEntries(environment.Get("LD_LIBRARY_PATH"))) {
+        rules.readablePaths.push_back(folder);
+    }
+    for (const std::string& library : AbsoluteEntries(environment.Get("LD_PRELOAD"))) {
+        rules.readablePaths.push_back(library);
+    }
+    // The terminal's description, where the user keeps one of their own.
+    const std::string home = environment.Get("HOME");
+    if (!home.empty() && home.front() == '/') rules.readablePaths.push_back(home + "/.terminfo");
+    for (const std::string& folder :
+         AbsoluteEntries(environment.Get("TERMINFO") + ":" + environment.Get("TERMINFO_DIRS"))) {
+        rules.readablePaths.push_back(folder);
+    }
+    rules.devices = {"/dev/null", "/dev/zero", "/dev/full", "/dev/random", "/dev/urandom", "/dev/tty", "/dev/pts"};
+    if (video == DosVideo::window) {
+        // The display's sockets and its key, the graphics card and the sound card.
+        const std::string authority = environment.Get("XAUTHORITY");
+        if (!authority.empty() && authority.front() == '/') {
+            rules.readablePaths.push_back(authority);
+        } else if (!home.empty() && home.front() == '/') {
+            rules.readablePaths.push_back(home + "/.Xauthority");
+        }
+        rules.socketFolders.emplace_back("/tmp/.X11-unix");
+        const std::string runtime = environment.Get("XDG_RUNTIME_DIR");
+        if (!runtime.empty() && runtime.front() == '/') rules.socketFolders.push_back(runtime);
+        rules.devices.insert(rules.devices.end(), {"/dev/dri", "/dev/snd"});
+    }
+    return rules;
 }
 
 bool DisplayAvailable(Environment& environment) {
@@ -250,13 +349,25 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 
+    // Whatever the program runs, the emulator's DOS side reaches only drives C: and D:, and no
+    // network. Where the kernel cannot confine it, a program the environment asks to confine
+    // (one from an archive) is not run; any other runs as it always has.
+    std::string problem;
+    const std::unique_ptr<Confinement> confinement = Confinement::Prepare(
+        EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video), problem);
+    if (!confinement && environment_.Get(dosConfinementVariable) == "required") {
+        endNotice_ = "a DOS program of the issue was not run: " + problem;
+        return Fail(dos::accessDenied, "DOS programs from an archive run only confined, and " + problem);
+    }
+
     // Its messages are not the reader's: they would land on the loading screen. On the
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
-    const int error = onTerminal
-                          ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                                         TerminalVideoSettings(environment_, work.File(terminalScreenName)))
-                          : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
+    const int error =
+        onTerminal
+            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                           TerminalVideoSettings(environment_, work.File(terminalScreenName)), confinement.get())
+            : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_, {}, confinement.get());
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));

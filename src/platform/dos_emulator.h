@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/confinement.h"
 #include "platform/job_control.h"
 #include "platform/services.h"
 
@@ -55,6 +56,18 @@ std::vector<std::string> TerminalVideoSettings(Environment& environment, std::st
 // user chose for it.
 bool DisplayAvailable(Environment& environment);
 
+// The variable that asks for DOS programs to run confined or not at all; the reader sets it to
+// "required" for its children when the issue came from an archive or disk image.
+inline constexpr std::string_view dosConfinementVariable = "LUMORA_DOS_CONFINEMENT";
+
+// What the emulator may reach when it runs confined, from the issue's folder `issueFolder`
+// (drive C:) and its work folder `workFolder` (drive D:), both writable, with `emulator` the
+// program that runs: the system's programs, libraries and the few settings they read, its
+// devices, the terminal's descriptions and, for a window, the display's sockets. Nothing else
+// of the user's, and no other folder to write in.
+ConfinementRules EmulatorConfinementRules(Environment& environment, const std::string& issueFolder,
+                                          const std::string& workFolder, const std::string& emulator, DosVideo video);
+
 // The first executable file `name` in one of the absolute directories of `searchPath` (a
 // colon-separated list); empty when there is none. Relative entries are passed over: they
 // would find a program in the issue's folder.
@@ -83,6 +96,10 @@ public:
     // dosbox is not installed"); empty after a run that reached DOS.
     const std::string& Problem() const { return problem_; }
 
+    // Set once a program was not run because the kernel offers no confinement while the
+    // environment asks for it: the one line to show after the reader's end; else empty.
+    const std::string& EndNotice() const { return endNotice_; }
+
 private:
     int Fail(int code, std::string problem);
     // 0 when there is a display for the window or a terminal to draw on, else 5.
@@ -91,6 +108,7 @@ private:
     Environment& environment_;
     StartSignals start_;
     std::string problem_;
+    std::string endNotice_;
 };
 
 }  // namespace platform
