@@ -12,8 +12,8 @@
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
-#include "platform/dos_emulator.h"
-#include "platform/file_system.h"
+#include "dos/dos_emulator.h"
+#include "files/file_system.h"
 #include "source/issue_source.h"
 
 namespace app {
