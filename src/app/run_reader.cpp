@@ -96,9 +96,12 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     }
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
     const platform::StartSignals startSignals = platform::StartSignals::Capture();
-    std::string error;
-    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
-    if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
+    platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
+    if (!opened) {
+        const std::string& why = opened.error().message;
+        return Complain(why.empty() ? "cannot use this terminal" : why, badStartExitCode);
+    }
+    std::unique_ptr<platform::Terminal> terminal = std::move(*opened);
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
