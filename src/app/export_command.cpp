@@ -166,9 +166,9 @@ void ShowProgress(std::size_t done, std::size_t total) {
 int Export(const Request& request) {
     std::error_code ignored;
     const std::string output = std::filesystem::absolute(*request.output, ignored).string();
-    std::string error;
-    std::unique_ptr<source::IssueSource> issue = source::OpenIssue(request.path, error);
-    if (!issue) return Failure(error);
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(request.path);
+    if (!opened) return Failure(opened.error().message);
+    const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
     // The reader names every file relative to the current directory.
     if (::chdir(issue->Folder().c_str()) != 0) return Failure(request.path + ": " + std::strerror(errno));
     platform::PosixFileSystem files;

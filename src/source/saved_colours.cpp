@@ -12,6 +12,7 @@
 
 #include "files/file_system.h"
 #include "files/name_resolver.h"
+#include "system/dos_errors.h"
 
 namespace source {
 
@@ -67,26 +68,25 @@ bool ReadSmallFile(const std::string& path, std::string& bytes) {
     return good;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+platform::Result<> ReplaceFile(const std::string& path, const std::string& bytes) {
     if (!MakeFoldersOf(path)) {
-        error = "cannot make the folders of " + path + ": " + std::strerror(errno);
-        return false;
+        return platform::Fail(platform::DosErrorForErrno(errno),
+                              "cannot make the folders of " + path + ": " + std::strerror(errno));
     }
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return platform::Fail(platform::DosErrorForErrno(errno), "cannot write " + path + ": " + std::strerror(errno));
     const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !synced || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        const int failure = errno;
         ::unlink(temporary.c_str());
-        return false;
+        return platform::Fail(platform::DosErrorForErrno(failure),
+                              "cannot write " + path + ": " + std::strerror(failure));
     }
-    return true;
+    return {};
 }
 
 }  // namespace source
