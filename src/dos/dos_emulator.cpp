@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "dos/sdl_boundary.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
 #include "system/dos_errors.h"
@@ -28,6 +29,9 @@ constexpr std::string_view jobName = "JOB";
 constexpr std::string_view resultName = "RESULT";
 constexpr std::string_view configurationName = "dosbox.conf";
 constexpr std::string_view terminalScreenName = "terminal_screen.so";
+constexpr std::string_view screenLibraryName = "dos_screen.so";
+constexpr std::string_view fontsName = "FONTS";
+constexpr std::string_view frameName = "frame.ppm";
 constexpr std::string_view shellMessagesName = "shell.lng";
 // The emulator's shell greets with a box of its own before the program starts; on the terminal
 // it would stand there as coloured characters until the program draws. These messages of its
@@ -153,7 +157,7 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
     // On the terminal the character-drawing library scales the frame to the terminal's size
     // itself, and the keys it reports carry characters, not a PC keyboard's scan codes. Sound
     // stays off: over a remote login it would play on another machine.
-    const std::string terminal = video != DosVideo::terminal ? "" :
+    const std::string terminal = video != DosVideo::terminal && video != DosVideo::headless ? "" :
         "output=surface\n"
         "usescancodes=false\n"
         "[render]\n"
@@ -285,6 +289,22 @@ ConfinementRules EmulatorConfinementRules(Environment& environment, const std::s
     return rules;
 }
 
+std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::string_view preload,
+                                               std::string_view fontsFile, std::string_view frameFile,
+                                               const HeadlessRun& run) {
+    std::string preloads(preload);
+    const std::string others = environment.Get("LD_PRELOAD");
+    if (!others.empty()) preloads += ":" + others;
+    return {"SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy",
+            "LD_PRELOAD=" + preloads,
+            std::string(fontsFileVariable) + "=" + std::string(fontsFile),
+            std::string(frameFileVariable) + "=" + std::string(frameFile),
+            std::string(stillVariable) + "=" + std::to_string(std::max(run.stillMilliseconds, 0)),
+            std::string(timeLimitVariable) + "=" + std::to_string(std::max(run.timeLimitMilliseconds, 0)),
+            std::string(keysVariable) + "=" + run.keys};
+}
+
 bool DisplayAvailable(Environment& environment) {
     return !environment.Get("DISPLAY").empty() || !environment.Get("WAYLAND_DISPLAY").empty() ||
            !environment.Get("SDL_VIDEODRIVER").empty();
@@ -331,6 +351,19 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     const std::string variable(dosVideoVariable);
     if (!video) return Fail(dos::accessDenied, variable + " is none of window, terminal and none");
     if (*video == DosVideo::none) return Fail(dos::accessDenied, "DOS programs are not run: " + variable + " is none");
+    return Launch(*video, dosPath, tail, nullptr, nullptr);
+}
+
+int DosEmulator::RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run,
+                             SavedFrame& frame) {
+    problem_.clear();
+    if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
+    return Launch(DosVideo::headless, dosPath, tail, &run, &frame);
+}
+
+int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::string_view tail,
+                        const HeadlessRun* headless, SavedFrame* frame) {
+    const std::optional<DosVideo> video = videoChoice;
     const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
     if (emulator.empty()) {
         return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");
@@ -340,12 +373,14 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     const WorkFolder work(environment_);
     if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
     const bool onTerminal = *video == DosVideo::terminal;
+    const bool offscreen = *video == DosVideo::headless;
     const std::string configuration = work.File(configurationName);
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
         !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
         (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
-                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages)))) {
+                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages))) ||
+        (offscreen && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 
@@ -364,11 +399,19 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
     const int error =
-        onTerminal
-            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                           TerminalVideoSettings(environment_, work.File(terminalScreenName)), confinement.get())
+        onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                                  TerminalVideoSettings(environment_, work.File(terminalScreenName)), confinement.get())
+        : offscreen
+            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
+                           HeadlessVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName),
+                                                 work.File(frameName), *headless),
+                           confinement.get())
             : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_, {}, confinement.get());
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
+    if (offscreen) {
+        const std::optional<SavedFrame> saved = ReadFrameFile(work.File(frameName));
+        *frame = saved ? *saved : SavedFrame{};
+    }
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));
     if (!result)
