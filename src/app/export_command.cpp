@@ -22,8 +22,8 @@
 #include "exporter/site_emulator.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
-#include "system/system_services.h"
 #include "system/reader_end.h"
+#include "system/system_services.h"
 
 namespace app {
 

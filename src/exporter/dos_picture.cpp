@@ -65,11 +65,13 @@ std::string RenderDosScreenPng(const DosScreen& screen, int scale) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    const auto width = static_cast<std::size_t>(screen.width);
+    const auto repeats = static_cast<std::size_t>(across);
     for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const platform::Rgb pixel = screen.pixels[static_cast<std::size_t>(y * screen.width + x)];
-            for (int k = 0; k < across; ++k) {
-                const auto at = static_cast<std::size_t>((x * across + k) * 3);
+        for (std::size_t x = 0; x < width; ++x) {
+            const platform::Rgb pixel = screen.pixels[static_cast<std::size_t>(y) * width + x];
+            for (std::size_t k = 0; k < repeats; ++k) {
+                const std::size_t at = (x * repeats + k) * 3;
                 line[at] = pixel.red;
                 line[at + 1] = pixel.green;
                 line[at + 2] = pixel.blue;

@@ -71,7 +71,8 @@ EntryFrame EmulatorFrameTaker::Take(const PageProgram& program, std::string_view
         return {std::nullopt, false, "programmet visade ingenting på skärmen innan det slutade."};
     }
     return {DosScreen{saved.frame.width, saved.frame.height, std::move(saved.frame.pixels)},
-            saved.end == platform::FrameEnd::limit, {}};
+            saved.end == platform::FrameEnd::limit,
+            {}};
 }
 
 }  // namespace exporter

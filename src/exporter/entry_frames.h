@@ -34,8 +34,8 @@ public:
 
 // Which entries run, and what they are typed.
 struct FrameRequest {
-    FrameTaker* taker = nullptr;  // none: no program is run (--no-programs)
-    bool programEntries = false;  // program entries too, not only pictures
+    FrameTaker* taker = nullptr;      // none: no program is run (--no-programs)
+    bool programEntries = false;      // program entries too, not only pictures
     std::map<int, std::string> keys;  // by entry number; none by default
 };
 

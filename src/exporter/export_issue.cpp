@@ -154,7 +154,8 @@ ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& o
     if (additions.emulator) {
         CopySiteEmulator(*additions.emulator, folder);
         folder.Write(issueBundleName, additions.bundle.bytes);
-        folder.Write(aboutPageName, AboutPage(platform::Cp437ToUtf8(issue.title), *additions.emulator, additions.bundle));
+        folder.Write(aboutPageName,
+                     AboutPage(platform::Cp437ToUtf8(issue.title), *additions.emulator, additions.bundle));
         ++summary.pages;
         index.afterList = AboutLink();
     }

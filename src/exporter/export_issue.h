@@ -37,8 +37,9 @@ struct ExportSummary {
 };
 
 // Exports the issue in `issueFiles`, the current directory, into the folder `outputPath`.
-// Nothing is written when the issue cannot be read. Throws UnreadableIssue, platform::ReaderEnd (a run-time error), or std::runtime_error for
-// the output folder.
+// Nothing is written when the issue cannot be read. Throws UnreadableIssue, platform::ReaderEnd
+// (a run-time error), or std::runtime_error for the output folder or a file of the issue that
+// cannot be read for the site's copy.
 ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
                           const ExportOptions& options);
 

@@ -23,8 +23,8 @@ std::string DosScreenSection(int entryNumber, const EntryFrame& frame) {
         return "<p class=\"dos-note\">Programmets skärm finns inte med: " + EscapeHtml(frame.problem) + "</p>\n";
     }
     const PictureSize box = PcScreenBox(*frame.screen);
-    std::string figure = "<figure class=\"dos-screen\">\n" +
-                         Image(entryNumber, box.width, box.height, "Programmets skärm i DOS") + "\n";
+    std::string figure =
+        "<figure class=\"dos-screen\">\n" + Image(entryNumber, box.width, box.height, "Programmets skärm i DOS") + "\n";
     figure += std::string("<figcaption>") +
               (frame.cut ? "Skärmen när programmet stoppades efter exportens tidsgräns: den stod aldrig still."
                          : "Skärmen när den stått still.") +
