@@ -18,6 +18,7 @@
 #include "exporter/emulator_frames.h"
 #include "exporter/entry_keys.h"
 #include "exporter/export_issue.h"
+#include "exporter/output_folder.h"
 #include "exporter/screen_tour.h"
 #include "exporter/site_emulator.h"
 #include "files/file_system.h"
@@ -256,6 +257,13 @@ int Export(const Request& request) {
     platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(request.path);
     if (!opened) return Failure(opened.error().message);
     const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
+    // Nothing of the issue is ever written: not even with --force may the pages go into its
+    // folder, where they would replace its own files (an article named index.html).
+    if (exporter::LiesWithin(output, issue->Folder())) {
+        std::fprintf(stderr, "lumora export: %s: the output folder is the issue's folder or inside it\n",
+                     request.output->c_str());
+        return usageExitCode;
+    }
     // The reader names every file relative to the current directory.
     if (::chdir(issue->Folder().c_str()) != 0) return Failure(request.path + ": " + std::strerror(errno));
     // A stranger's DOS programs run only confined, as in the reader.
