@@ -1,7 +1,7 @@
 // Reading the SAUCE record at the end of a file.
-#include "text/sauce_record.h"
+#include "issue/sauce_record.h"
 
-namespace platform {
+namespace issue {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<SauceRecord> ReadSauceRecord(std::string_view tail, std::uint64_t 
     return sauce;
 }
 
-}  // namespace platform
+}  // namespace issue

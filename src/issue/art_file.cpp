@@ -1,27 +1,28 @@
 // ANSI art files in the text store.
-#include "viewer/art_file.h"
+#include "issue/art_file.h"
 
 #include <algorithm>
 #include <string>
 
-#include "catalogue/catalogue_readers.h"
-#include "text/ansi_art.h"
+#include "files/text_file.h"
+#include "issue/ansi_art.h"
+#include "issue/file_names.h"
 
-namespace viewer {
+namespace issue {
 
 namespace {
 
 constexpr std::size_t chunkSize = 4096;
 
 // The width a record gives a work, when it is wider than the screen; 80 otherwise.
-int ArtColumns(const std::optional<platform::SauceRecord>& sauce) {
-    if (!sauce.has_value() || sauce->tInfo1 <= platform::artRowCells) return platform::artRowCells;
+int ArtColumns(const std::optional<SauceRecord>& sauce) {
+    if (!sauce.has_value() || sauce->tInfo1 <= artRowCells) return artRowCells;
     return sauce->tInfo1;
 }
 
 }  // namespace
 
-std::optional<platform::SauceRecord> ReadFileSauce(core::Reader& r) {
+std::optional<SauceRecord> ReadFileSauce(core::Reader& r) {
     auto& file = r.platform.dataFile;
     file.OpenRead(r.state.articleFileName);
     // Only the end of the file can hold the record: keep the last tailSize bytes read.
@@ -30,24 +31,21 @@ std::optional<platform::SauceRecord> ReadFileSauce(core::Reader& r) {
     for (int c = file.Get(); c >= 0; c = file.Get()) {
         tail.push_back(static_cast<char>(c));
         ++size;
-        if (tail.size() >= 2 * platform::SauceRecord::tailSize)
-            tail.erase(0, tail.size() - platform::SauceRecord::tailSize);
+        if (tail.size() >= 2 * SauceRecord::tailSize) tail.erase(0, tail.size() - SauceRecord::tailSize);
     }
     file.Close();
-    return platform::ReadSauceRecord(tail, size);
+    return ReadSauceRecord(tail, size);
 }
 
-bool IsArtFile(const core::Reader& r, const std::optional<platform::SauceRecord>& sauce) {
+bool IsArtFile(const core::Reader& r, const std::optional<SauceRecord>& sauce) {
     const std::string& name = r.state.articleFileName;
-    return platform::IsAnsiArt(name, sauce.has_value(), sauce.has_value() && sauce->IsAnsiArt(),
-                               name == catalogue::loadingScreenFileName);
+    return IsAnsiArt(name, sauce.has_value(), sauce.has_value() && sauce->IsAnsiArt(), name == loadingScreenFileName);
 }
 
-void LoadArtFile(core::Reader& r, const std::optional<platform::SauceRecord>& sauce) {
+void LoadArtFile(core::Reader& r, const std::optional<SauceRecord>& sauce) {
     auto& s = r.state;
     auto& file = r.platform.dataFile;
-    platform::AnsiArtInterpreter art(
-        {.columns = ArtColumns(sauce), .maxRows = static_cast<std::size_t>(core::maxTextLines)});
+    AnsiArtInterpreter art({.columns = ArtColumns(sauce), .maxRows = static_cast<std::size_t>(core::maxTextLines)});
     file.OpenRead(s.articleFileName);
     // The content ends at the record (or the Ctrl-Z before it); the interpreter also stops at a
     // Ctrl-Z of its own, at the latest one chunk later.
@@ -64,10 +62,10 @@ void LoadArtFile(core::Reader& r, const std::optional<platform::SauceRecord>& sa
     art.Feed(chunk);
     file.Close();
 
-    const std::vector<platform::ArtRow> rows = art.Rows();
+    const std::vector<ArtRow> rows = art.Rows();
     s.lineCount = static_cast<std::int16_t>(std::min<std::size_t>(rows.size(), core::maxTextLines));
     for (int k = 1; k <= s.lineCount; ++k) {
-        const platform::ArtRow& row = rows[static_cast<std::size_t>(k - 1)];
+        const ArtRow& row = rows[static_cast<std::size_t>(k - 1)];
         std::string& text = s.textLines[static_cast<std::size_t>(k)];
         std::string& attributes = s.lineAttributes[static_cast<std::size_t>(k)];
         text.resize(row.size());
@@ -82,4 +80,4 @@ void LoadArtFile(core::Reader& r, const std::optional<platform::SauceRecord>& sa
     r.platform.screen.brightBackgrounds = sauce.has_value() && sauce->BrightBackgrounds();
 }
 
-}  // namespace viewer
+}  // namespace issue

@@ -1,10 +1,10 @@
 // Interpreting ANSI art into rows of cells.
-#include "text/ansi_art.h"
+#include "issue/ansi_art.h"
 
 #include <algorithm>
 #include <array>
 
-namespace platform {
+namespace issue {
 
 namespace {
 
@@ -299,4 +299,4 @@ bool HoldsAnsiSequence(std::string_view bytes, std::size_t& first) {
     return false;
 }
 
-}  // namespace platform
+}  // namespace issue

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace issue {
 
 // The fields of a SAUCE record. Texts are code page 437 with the blanks and NULs that pad them
 // removed from their end.
@@ -57,4 +57,4 @@ struct SauceRecord {
 // "SAUCE00"; the comment block it announces counts only when "COMNT" begins it.
 std::optional<SauceRecord> ReadSauceRecord(std::string_view tail, std::uint64_t fileSize);
 
-}  // namespace platform
+}  // namespace issue

@@ -1,5 +1,5 @@
 // Tests of ANSI art drawn into rows of cells.
-#include "text/ansi_art.h"
+#include "issue/ansi_art.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 namespace {
 
-using platform::AnsiArtInterpreter;
-using platform::ArtOptions;
-using platform::ArtRow;
+using issue::AnsiArtInterpreter;
+using issue::ArtOptions;
+using issue::ArtRow;
 
 const std::string esc = "\x1B[";
 
@@ -205,17 +205,17 @@ TEST(AnsiArt, WhatCountsAsArt) {
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(std::string(r.name) + (r.hasSauce ? " with SAUCE" : ""));
-        EXPECT_EQ(platform::IsAnsiArt(r.name, r.hasSauce, r.sauceSaysAnsi, r.loadingScreen), r.art);
+        EXPECT_EQ(issue::IsAnsiArt(r.name, r.hasSauce, r.sauceSaysAnsi, r.loadingScreen), r.art);
     }
 }
 
 TEST(AnsiArt, FindsTheFirstSequence) {
     std::size_t first = 99;
     EXPECT_FALSE(
-        platform::HoldsAnsiSequence("A\x1B"
+        issue::HoldsAnsiSequence("A\x1B"
                                     "B\x1B",
                                     first));
-    EXPECT_TRUE(platform::HoldsAnsiSequence("A\x1B\x1B[0m", first));
+    EXPECT_TRUE(issue::HoldsAnsiSequence("A\x1B\x1B[0m", first));
     EXPECT_EQ(first, 2u);
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace issue {
 
 struct ArtCell {
     std::uint8_t character = ' ';
@@ -116,4 +116,4 @@ bool IsAnsiArt(std::string_view fileName, bool hasSauce, bool sauceSaysAnsi, boo
 // `first`.
 bool HoldsAnsiSequence(std::string_view bytes, std::size_t& first);
 
-}  // namespace platform
+}  // namespace issue

@@ -1,5 +1,5 @@
 // Tests of reading the SAUCE record at the end of a file.
-#include "text/sauce_record.h"
+#include "issue/sauce_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::ReadSauceRecord;
-using platform::SauceRecord;
+using issue::ReadSauceRecord;
+using issue::SauceRecord;
 using testing_support::SauceFields;
 using testing_support::SauceTrailer;
 
