@@ -58,15 +58,17 @@ got=$(in_root lumora --version)
 [ "$got" = "lumora $version" ] || fail "lumora --version says '$got'; the package is $version"
 
 echo "-- the installed sample issue in a terminal"
-start_pane "sh -c 'lumora $issue; echo \$? >/tmp/reader.status'"
+# The shell waits after the reader, so that the pane shows what the reader left.
+start_pane "sh -c 'lumora $issue; echo \$? >/tmp/reader.status; read _'"
 if wait_for "GLIMT · Tidningen på diskett · Nummer 3" && wait_for "Karin Vallmo"; then
   tmux_ send-keys Escape
-  sleep 0.2
+  wait_for "ESC för att avsluta"
   tmux_ send-keys Escape
-  wait_for "Lumora - Version $version." || true
+  for ((i = 0; i < 100; i++)); do [ -s "$fresh/tmp/reader.status" ] && break; sleep 0.1; done
+  [ "$(cat "$fresh/tmp/reader.status" 2>/dev/null)" = 0 ] || fail "the reader did not end with 0"
+  [ "$(tmux_ capture-pane -p | head -1)" = "Lumora - Version $version." ] \
+    || { fail "the reader did not leave its banner:"; tmux_ capture-pane -p >&2; }
 fi
-for ((i = 0; i < 50; i++)); do [ -s "$fresh/tmp/reader.status" ] && break; sleep 0.1; done
-[ "$(cat "$fresh/tmp/reader.status" 2>/dev/null)" = 0 ] || fail "the reader did not end with 0"
 
 echo "-- lumora check and lumora export"
 in_root lumora check "$issue" >"$fresh/tmp/check.out" 2>&1 || fail "lumora check: $(cat "$fresh/tmp/check.out")"
