@@ -29,9 +29,13 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Node.js runs the browser tests and npm installs the site's DOS emulator. Where another build
+# of Node.js (with its own npm) is there already, Debian's npm would conflict with it.
+command -v npm >/dev/null || missing+=(nodejs npm)
 
-if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+if [ ${#missing[@]} -eq 0 ]; then
+  :
+elif [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
   # Several builds on one machine may want packages at once: one installs, the others wait.
   exec 9>/var/lock/lumora-install-deps.lock
   flock 9
@@ -43,4 +47,12 @@ else
   echo "Lumora needs these Debian packages: ${missing[*]}" >&2
   echo "Install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
+fi
+
+# The DOS emulator for the browser that `lumora export --run-in-browser` puts into a site: the
+# npm packages pinned by web/package-lock.json, installed again only when the lock file changed.
+web="$(cd "$(dirname "$0")/.." && pwd)/web"
+if [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+  # Two builds of one work tree install one after the other.
+  flock "$web/.install.lock" npm ci --prefix "$web" --no-audit --no-fund --loglevel=error
 fi

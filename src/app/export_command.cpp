@@ -13,9 +13,11 @@
 #include "app/commands.h"
 #include "exporter/export_issue.h"
 #include "exporter/screen_tour.h"
-#include "platform/file_system.h"
-#include "platform/reader_end.h"
+#include "exporter/site_emulator.h"
+#include "files/file_system.h"
 #include "source/issue_source.h"
+#include "system/install_layout.h"
+#include "system/reader_end.h"
 
 namespace app {
 
@@ -36,6 +38,9 @@ constexpr const char* helpText =
     "  --output DIR    the folder to write; it must be empty or not exist yet\n"
     "  --force         write into DIR even when it holds files\n"
     "  --time HH:MM[:SS]  the time the clock on the screens shows (12:00:00)\n"
+    "  --run-in-browser   the site also carries a DOS emulator for the browser and\n"
+    "                  the issue's files: each picture's and program's page can\n"
+    "                  run it (the site must then be served over HTTP)\n"
     "  --help          show this help and exit\n"
     "\n"
     "Exit status: 0 when the site was written, 1 when the issue cannot be read or\n"
@@ -43,6 +48,7 @@ constexpr const char* helpText =
 
 struct Request {
     bool help = false;
+    bool runInBrowser = false;
     std::string path = ".";
     std::optional<std::string> output;
     exporter::ExportOptions options;
@@ -97,6 +103,8 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& arguments,
             optionsEnded = true;
         } else if (!optionsEnded && argument == "--help") {
             request.help = true;
+        } else if (!optionsEnded && argument == "--run-in-browser") {
+            request.runInBrowser = true;
         } else if (!optionsEnded && argument == "--force") {
             request.options.force = true;
         } else if (!optionsEnded && IsOption(argument, "--output")) {
@@ -163,16 +171,30 @@ void ShowProgress(std::size_t done, std::size_t total) {
     std::fflush(stderr);
 }
 
+// Where the browser's emulator was installed: with the installation's data, or beside the
+// program in a build.
+std::string SiteEmulatorFolder() {
+    return exporter::FindSiteEmulator(
+        {platform::InstalledPath(platform::InstalledKind::data, exporter::siteEmulatorFolderName)});
+}
+
 int Export(const Request& request) {
     std::error_code ignored;
     const std::string output = std::filesystem::absolute(*request.output, ignored).string();
-    std::string error;
-    std::unique_ptr<source::IssueSource> issue = source::OpenIssue(request.path, error);
-    if (!issue) return Failure(error);
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(request.path);
+    if (!opened) return Failure(opened.error().message);
+    const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
     // The reader names every file relative to the current directory.
     if (::chdir(issue->Folder().c_str()) != 0) return Failure(request.path + ": " + std::strerror(errno));
-    platform::PosixFileSystem files;
     exporter::ExportOptions options = request.options;
+    if (request.runInBrowser) {
+        options.siteEmulatorFolder = SiteEmulatorFolder();
+        if (options.siteEmulatorFolder.empty()) {
+            return Failure("--run-in-browser: the DOS emulator for the browser is not installed (no " +
+                           std::string(exporter::siteEmulatorFolderName) + " folder beside lumora-export)");
+        }
+    }
+    platform::PosixFileSystem files;
     options.progress = ShowProgress;
     try {
         exporter::ExportIssue(files, output, options);

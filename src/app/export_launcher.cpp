@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "platform/helper_programs.h"
+#include "system/install_layout.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ constexpr int cannotStartExitCode = 1;
 }  // namespace
 
 int LaunchExport(const std::vector<std::string>& arguments) {
-    const std::string program = platform::HelperProgramPath(exportProgram);
+    const std::string program = platform::InstalledPath(platform::InstalledKind::helperProgram, exportProgram);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exportProgram));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -11,7 +11,7 @@
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "source/issue_source.h"
 
 namespace app {
@@ -94,12 +94,12 @@ int ReadIssueAt(const std::string& path) {
     source::OpenOptions options;
     ProgressLine progressLine;
     if (isatty(STDERR_FILENO)) options.progress = [&progressLine](std::string_view line) { progressLine.Show(line); };
-    std::string error;
-    std::unique_ptr<source::IssueSource> issue = source::OpenIssue(path, error, options);
-    if (!issue) {
-        std::fprintf(stderr, "lumora: %s\n", error.c_str());
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
+    if (!opened) {
+        std::fprintf(stderr, "lumora: %s\n", opened.error().message.c_str());
         return badInputExitCode;
     }
+    const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
     // The reader names every file relative to the current directory, which is also the
     // emulator's drive C:.
     if (::chdir(issue->Folder().c_str()) != 0) {
@@ -109,7 +109,9 @@ int ReadIssueAt(const std::string& path) {
     issue->RestoreSavedColours();
     platform::PosixFileSystem files;
     const int exitCode = RunReader(files, [&issue] { issue->Remove(); });
-    if (!issue->KeepChangedColours(error)) std::fprintf(stderr, "lumora: %s\n", error.c_str());
+    if (const platform::Result<> kept = issue->KeepChangedColours(); !kept) {
+        std::fprintf(stderr, "lumora: %s\n", kept.error().message.c_str());
+    }
     return exitCode;
 }
 

@@ -15,12 +15,12 @@
 
 #include "control/start_up.h"
 #include "core/state.h"
-#include "platform/child_program.h"
-#include "platform/fatal_signals.h"
+#include "dos/child_program.h"
 #include "platform/platform.h"
-#include "platform/reader_end.h"
-#include "platform/system_services.h"
-#include "platform/terminal.h"
+#include "system/fatal_signals.h"
+#include "system/reader_end.h"
+#include "system/system_services.h"
+#include "terminal/terminal.h"
 
 namespace app {
 
@@ -96,9 +96,12 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     }
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
     const platform::StartSignals startSignals = platform::StartSignals::Capture();
-    std::string error;
-    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
-    if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
+    platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
+    if (!opened) {
+        const std::string& why = opened.error().message;
+        return Complain(why.empty() ? "cannot use this terminal" : why, badStartExitCode);
+    }
+    std::unique_ptr<platform::Terminal> terminal = std::move(*opened);
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;

@@ -5,13 +5,20 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "core/state.h"
+#include "exporter/browser_pages.h"
+#include "exporter/issue_bundle.h"
 #include "exporter/output_folder.h"
+#include "exporter/page_program.h"
 #include "exporter/screen_picture.h"
 #include "exporter/screen_tour.h"
+#include "exporter/site_emulator.h"
 #include "exporter/site_pages.h"
+#include "text/cp437.h"
 
 namespace exporter {
 
@@ -87,11 +94,45 @@ std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen
     return pictures;
 }
 
+bool RunsInThePage(const EntryScreens& entry) { return entry.kind == core::Picture || entry.kind == core::External; }
+
+// The emulator, the issue's archive and the about page; then each picture's and program's page
+// with its Run section.
+std::size_t WriteRunningSite(OutputFolder& folder, const IssueScreens& issue, platform::FileSystem& issueFiles,
+                             const SiteEmulator& emulator, const IssueBundle& bundle) {
+    CopySiteEmulator(emulator, folder);
+    folder.Write(issueBundleName, bundle.bytes);
+    folder.Write(aboutPageName, AboutPage(platform::Cp437ToUtf8(issue.title), emulator, bundle));
+    std::size_t pages = 1;
+    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+        const EntryScreens& entry = issue.entries[i];
+        if (!RunsInThePage(entry)) {
+            folder.Write(EntryPageName(entry.number), EntryPage(issue, i));
+        } else {
+            const std::optional<PageProgram> program =
+                entry.run ? PageProgramFor(*entry.run, issueFiles) : std::nullopt;
+            folder.Write(EntryPageName(entry.number),
+                         EntryPage(issue, i, RunHead(), RunSection(program) + RunScript()));
+        }
+        ++pages;
+    }
+    return pages;
+}
+
 }  // namespace
 
 ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
                           const ExportOptions& options) {
     const IssueScreens issue = TakeScreens(issueFiles, options.clock);
+    const bool running = !options.siteEmulatorFolder.empty();
+    // What the site carries is read before anything is written: a missing emulator or an
+    // unreadable file of the issue leaves no half a site.
+    std::optional<SiteEmulator> emulator;
+    IssueBundle bundle;
+    if (running) {
+        emulator = OpenSiteEmulator(options.siteEmulatorFolder);
+        bundle = MakeIssueBundle(".");
+    }
     OutputFolder folder(outputPath, options.force);
     ExportSummary summary;
 
@@ -100,12 +141,16 @@ ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& o
     summary.pictures = WriteAllPictures(folder, screens, options);
 
     folder.Write(styleSheetName, StyleSheet());
-    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
-        folder.Write(EntryPageName(issue.entries[i].number), EntryPage(issue, i));
-        ++summary.pages;
+    if (running) {
+        summary.pages += WriteRunningSite(folder, issue, issueFiles, *emulator, bundle);
+    } else {
+        for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+            folder.Write(EntryPageName(issue.entries[i].number), EntryPage(issue, i));
+            ++summary.pages;
+        }
     }
     // The index comes last: a site with its index is a whole one.
-    folder.Write(indexPageName, IndexPage(issue));
+    folder.Write(indexPageName, IndexPage(issue, running ? AboutLink() : std::string()));
     ++summary.pages;
     return summary;
 }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/services.h"
+#include "files/file_system.h"
+#include "system/services.h"
 
 namespace exporter {
 
@@ -16,6 +16,10 @@ struct ExportOptions {
     platform::TimeOfDay clock{12, 0, 0, 0};
     // Write into an output folder that already holds files.
     bool force = false;
+    // The folder of the DOS emulator for the browser (see site_emulator.h). When set, the site
+    // carries it and the files, and each picture's and program's page can run its
+    // program in the page.
+    std::string siteEmulatorFolder;
     // Called after each screen's pictures are written: screens done, screens in all.
     std::function<void(std::size_t, std::size_t)> progress{};
 };

@@ -7,10 +7,10 @@
 #include "control/start_up.h"
 #include "core/state.h"
 #include "exporter/headless_services.h"
-#include "platform/cp437.h"
-#include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
+#include "text/cp437.h"
+#include "text/key_codes.h"
 #include "viewer/text_store.h"
 #include "viewer/text_window.h"
 
@@ -43,6 +43,7 @@ struct HeadlessReader {
 class Tour final : public platform::Keyboard {
 public:
     Tour(IssueScreens& out, const ScreenKeepingDisplay& display) : out_(out), display_(display) {}
+    void Attach(const NoProgramRunner& runner) { runner_ = &runner; }
     void Attach(const core::Reader& reader) { reader_ = &reader; }
     bool Finished() const { return step_ == Step::Done; }
 
@@ -65,6 +66,7 @@ private:
     IssueScreens& out_;
     const ScreenKeepingDisplay& display_;
     const core::Reader* reader_ = nullptr;
+    const NoProgramRunner* runner_ = nullptr;
     Step step_ = Step::Start;
     std::optional<std::uint8_t> scanCode_;
     int keys_ = 0;
@@ -118,6 +120,7 @@ Tour::Key Tour::AtEntry() {
     // kind the reader opens is shown as it is selected.
     const bool opens = kind == core::Picture || kind == core::External;
     if (opens && display_.HandOvers() == handOversAtSelection_) return {false, key::enter};
+    if (opens) entry.run = runner_->LastRun();
     entry.screens.push_back(Screen());
     return NextEntryOrLeave();
 }
@@ -189,6 +192,7 @@ IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock)
     Tour tour(out, display);
     HeadlessReader headless(tour, display, files, clock);
     tour.Attach(headless.reader);
+    tour.Attach(headless.runner);
     try {
         control::StartUp(headless.reader);
     } catch (const platform::ReaderEnd& end) {

@@ -31,8 +31,11 @@ std::string PictureFileName(std::string_view screenName, int scale, bool offPhas
 std::string EscapeHtml(std::string_view text);
 
 std::string StyleSheet();
-std::string IndexPage(const IssueScreens& issue);
-// The page of issue.entries[index].
-std::string EntryPage(const IssueScreens& issue, std::size_t index);
+// `more` is HTML that follows the list of entries.
+std::string IndexPage(const IssueScreens& issue, std::string_view more = {});
+// The page of issue.entries[index]; `head` is HTML for its head (before the site's stylesheet),
+// `more` HTML after its screens.
+std::string EntryPage(const IssueScreens& issue, std::size_t index, std::string_view head = {},
+                      std::string_view more = {});
 
 }  // namespace exporter

@@ -3,18 +3,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 
-#include "platform/file_system.h"
-#include "platform/name_resolver.h"
+#include "files/file_system.h"
+#include "files/name_resolver.h"
+#include "system/dos_errors.h"
 
 namespace source {
 
@@ -38,34 +36,6 @@ bool MakeFoldersOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::string ContentDigest(int fd) {
-    struct ContextFree {
-        void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-    };
-    std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return {};
-    std::vector<char> buffer(64 * 1024);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {};
-        if (n == 0) break;
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n));
-        at += n;
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return {};
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
-    }
-    return text;
-}
 
 std::string SavedColoursFile(const std::string& digest) {
     std::string state = AbsoluteEnvironment("XDG_STATE_HOME");
@@ -98,26 +68,25 @@ bool ReadSmallFile(const std::string& path, std::string& bytes) {
     return good;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+platform::Result<> ReplaceFile(const std::string& path, const std::string& bytes) {
     if (!MakeFoldersOf(path)) {
-        error = "cannot make the folders of " + path + ": " + std::strerror(errno);
-        return false;
+        return platform::Fail(platform::DosErrorForErrno(errno),
+                              "cannot make the folders of " + path + ": " + std::strerror(errno));
     }
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return platform::Fail(platform::DosErrorForErrno(errno), "cannot write " + path + ": " + std::strerror(errno));
     const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !synced || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        const int failure = errno;
         ::unlink(temporary.c_str());
-        return false;
+        return platform::Fail(platform::DosErrorForErrno(failure),
+                              "cannot write " + path + ": " + std::strerror(failure));
     }
-    return true;
+    return {};
 }
 
 }  // namespace source

@@ -5,10 +5,9 @@
 
 #include <string>
 
-namespace source {
+#include "system/result.h"
 
-// The hex SHA-256 of the whole file open at `fd` (read from its start), or empty on a failed read.
-std::string ContentDigest(int fd);
+namespace source {
 
 // The file that keeps the colours for an archive of that digest:
 // $XDG_STATE_HOME/lumora/colours/DIGEST.CLR, where XDG_STATE_HOME counts only as an absolute
@@ -23,7 +22,7 @@ std::string ColourFileName(const std::string& folder);
 bool ReadSmallFile(const std::string& path, std::string& bytes);
 
 // Writes `bytes` as `path` through a new file renamed over it, making the folders on the way
-// (mode 0700). False, with `error` set, when that fails; an old file then stays whole.
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+// (mode 0700). Fails with a one-line reason when that fails; an old file then stays whole.
+platform::Result<> ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace source

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos_emulator.h"
+#include "dos/dos_emulator.h"
 #include "source/member_rules.h"
 #include "source/unpacked_tree.h"
 
@@ -75,7 +75,7 @@ void Collect(pid_t child, int output, UnpackWatch& watch, std::uint64_t total, T
         const std::uint64_t share = percent != std::string::npos && digits < percent
                                         ? std::strtoull(run.output.c_str() + digits, nullptr, 10)
                                         : 0;
-        if (!watch.Tick(total * (share > 100 ? 100 : share) / 100).empty()) {
+        if (!watch.Tick(total * (share > 100 ? 100 : share) / 100)) {
             ::kill(child, SIGKILL);
             run.interrupted = true;
             break;
@@ -139,55 +139,52 @@ std::vector<std::string> Arguments(std::vector<std::string> command, ToolFormat 
     return command;
 }
 
-// Why a run of the tool failed, or empty when it ended well.
-std::string RunFailure(const ToolRun& run, ToolFormat format, const Limits& limits) {
-    if (run.startError != 0) return std::string("cannot start 7zz: ") + std::strerror(run.startError);
-    if (run.interrupted) return "interrupted";
+// Whether a run of the tool ended well, and why not.
+platform::Result<> RunOutcome(const ToolRun& run, ToolFormat format, const Limits& limits) {
+    if (run.startError != 0) return Refusal(std::string("cannot start 7zz: ") + std::strerror(run.startError));
+    if (run.interrupted) return Refusal("interrupted");
     if (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGXFSZ) {
-        return "more than " + std::to_string(limits.unpackedBytes >> 20) + " MB unpacked in all";
+        return Refusal("more than " + std::to_string(limits.unpackedBytes >> 20) + " MB unpacked in all");
     }
     if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return {};
     // PKZIP 1.x's Reduce, for one, has no unpacker in Debian.
     if (run.output.find("Unsupported Method") != std::string::npos) {
-        return "a member is packed in a way 7zz cannot unpack (" + ToolComplaint(run.output) + ")";
+        return Refusal("a member is packed in a way 7zz cannot unpack (" + ToolComplaint(run.output) + ")");
     }
-    return std::string(IsDiskImage(format) ? "damaged disk image" : "damaged archive") + " (" +
-           ToolComplaint(run.output) + ")";
+    return Refusal(std::string(IsDiskImage(format) ? "damaged disk image" : "damaged archive") + " (" +
+                   ToolComplaint(run.output) + ")");
 }
 
 }  // namespace
 
-bool UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder, const Limits& limits,
-                    UnpackWatch& watch, std::string& reason) {
+platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
+                                  const Limits& limits, UnpackWatch& watch) {
     const char* searchPath = std::getenv("PATH");
     const std::string program = platform::FindOnSearchPath(toolProgram, searchPath != nullptr ? searchPath : "");
     if (program.empty()) {
-        reason = "the unpacker " + std::string(toolProgram) + " is not installed (install the Debian package " +
-                 std::string(toolPackage) + ")";
-        return false;
+        return Refusal("the unpacker " + std::string(toolProgram) + " is not installed (install the Debian package " +
+                       std::string(toolPackage) + ")");
     }
     const int archive = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (archive < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
+    if (archive < 0) return Refusal(std::strerror(errno));
     struct stat info {};
     ::fstat(archive, &info);
     const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
     const std::string input = "/dev/fd/" + std::to_string(archiveDescriptor);
     const auto largestFile = static_cast<rlim_t>(limits.unpackedBytes);
     ToolRun listing = RunTool(program, Arguments({"l", "-slt"}, format, input), archive, largestFile, watch, 0);
-    reason = RunFailure(listing, format, limits);
-    if (reason.empty() && CheckListing(ParseListing(listing.output), limits, reason)) {
+    platform::Result<> outcome = RunOutcome(listing, format, limits);
+    if (outcome) outcome = CheckListing(ParseListing(listing.output), limits);
+    if (outcome) {
         const ToolRun unpack =
             RunTool(program, Arguments({"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder}, format, input), archive,
                     largestFile, watch, total);
-        reason = RunFailure(unpack, format, limits);
+        outcome = RunOutcome(unpack, format, limits);
     }
     ::close(archive);
-    if (!reason.empty()) return false;
+    if (!outcome) return outcome;
     UnpackBudget budget(limits);
-    return CheckUnpackedTree(folder, budget, reason);
+    return CheckUnpackedTree(folder, budget);
 }
 
 }  // namespace source

@@ -11,6 +11,7 @@
 
 #include "source/issue_source.h"
 #include "source/unpack_watch.h"
+#include "system/result.h"
 
 namespace source {
 
@@ -39,11 +40,12 @@ struct ListedMember {
 // be read are left out; the walk of the unpacked tree checks what the tool wrote anyway.
 std::vector<ListedMember> ParseListing(std::string_view listing);
 
-// Refuses, with `reason`, a listing whose members break a rule of member_rules.h.
-bool CheckListing(const std::vector<ListedMember>& members, const Limits& limits, std::string& reason);
+// Refuses, with the reason, a listing whose members break a rule of member_rules.h.
+platform::Result<> CheckListing(const std::vector<ListedMember>& members, const Limits& limits);
 
-// Unpacks `path` into the existing, empty folder `folder` and checks what was written.
-bool UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder, const Limits& limits,
-                    UnpackWatch& watch, std::string& reason);
+// Unpacks `path` into the existing, empty folder `folder` and checks what was written; fails with
+// the reason the archive or image is refused.
+platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
+                                  const Limits& limits, UnpackWatch& watch);
 
 }  // namespace source

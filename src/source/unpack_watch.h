@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ending_signals.h"
+#include "system/ending_signals.h"
+#include "system/result.h"
 
 namespace source {
 
@@ -23,14 +24,17 @@ public:
     // the input in the report.
     UnpackWatch(std::function<void(std::string_view)> progress, std::chrono::milliseconds reportAfter, std::string what,
                 std::uint64_t totalBytes);
+    // The same signals noted, with the progress given to `share` as a bare share of 100 from the
+    // start, at most ten times a second (the unpacking helper's report to the reader).
+    UnpackWatch(std::function<void(unsigned)> share, std::uint64_t totalBytes);
     ~UnpackWatch();
     UnpackWatch(const UnpackWatch&) = delete;
     UnpackWatch& operator=(const UnpackWatch&) = delete;
 
     // Called as the unpack goes on, with the bytes of the input read so far (or a share of 100
-    // when `totalBytes` was 100). Returns "interrupted" once an ending signal was noted, else
-    // an empty text; once `reportAfter` has passed it reports the progress, at most ten times a second.
-    std::string Tick(std::uint64_t doneBytes);
+    // when `totalBytes` was 100). Fails with "interrupted" once an ending signal was noted; once
+    // `reportAfter` has passed it reports the progress, at most ten times a second.
+    platform::Result<> Tick(std::uint64_t doneBytes);
     // The ending signal noted, or 0.
     int NotedSignal() const;
     // Wipes a progress report that was shown.
@@ -40,9 +44,11 @@ public:
     [[noreturn]] void EndByNotedSignal();
 
 private:
+    void NoteSignals();
     void Restore();
 
     std::function<void(std::string_view)> progress_;
+    std::function<void(unsigned)> share_;
     std::chrono::milliseconds reportAfter_;
     std::string what_;
     std::uint64_t totalBytes_;

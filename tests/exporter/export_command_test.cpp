@@ -102,6 +102,48 @@ TEST(ExportCommand, EveryPagePassesTheHtmlChecker) {
     EXPECT_EQ(pages, 8);  // the index and the sample issue's seven entries
 }
 
+// The pages a site with programs run in the page adds, and what each page holds then.
+TEST(ExportCommand, ASiteThatRunsItsProgramsCarriesTheEmulatorAndTheIssueAndStaysValid) {
+    const std::string tidy = testing_support::FindOnPath("tidy");
+    if (tidy.empty()) GTEST_SKIP() << "tidy is not on PATH (Debian package tidy)";
+    TemporaryFolder temporary;
+    const std::string plain = temporary.Path() + "/plain", running = temporary.Path() + "/running";
+    ASSERT_EQ(RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", plain}).exitCode, 0);
+    const auto exported = RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", running, "--run-in-browser"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    // Without the option the site has no script, no emulator and no copy of the issue.
+    for (const std::string& name : Listing(plain)) {
+        EXPECT_TRUE(name.ends_with(".html") || name.ends_with(".png") || name.ends_with(".css")) << name;
+    }
+    for (const std::string name : {"js-dos.js", "js-dos.css", "emulators.js", "wdosbox.js", "wdosbox.wasm", "wlibzip.js",
+                                   "wlibzip.wasm", "js-dos-LICENSE.txt", "lumora-run.js", "issue.zip", "about.html"}) {
+        EXPECT_TRUE(fs::is_regular_file(running + "/" + name)) << name;
+    }
+    for (const std::string& name : Listing(running)) {
+        if (!name.ends_with(".html")) continue;
+        const auto check = RunCommand({tidy, "-q", "-e", "--show-warnings", "yes", running + "/" + name});
+        EXPECT_EQ(check.exitCode, 0) << name << ":\n" << check.output;
+    }
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // A text's page is as without the option; the index links the about page, which names the
+    // emulator's packages with their licence and every file of the issue.
+    EXPECT_EQ(read(running + "/entry-001.html"), read(plain + "/entry-001.html"));
+    EXPECT_TRUE(Contains(read(running + "/index.html"), "href=\"about.html\""));
+    const std::string about = read(running + "/about.html");
+    for (const std::string_view part : {"<code>js-dos</code>", "<code>emulators</code>", "GPL-2.0", "js-dos-LICENSE.txt",
+                                        "<code>LUMORA.CFG</code>", "<code>BILD.PRG</code>", "<code>MENY.BAT</code>"}) {
+        EXPECT_TRUE(Contains(about, part)) << part;
+    }
+    // The sample issue's programs are programs of this machine, not DOS programs: their pages
+    // say that they run only in the reader.
+    const std::string picture = read(running + "/entry-004.html");
+    EXPECT_TRUE(Contains(picture, "<section class=\"run\">")) << picture;
+    EXPECT_FALSE(Contains(picture, "<button"));
+}
+
 TEST(ExportCommand, AFolderThatHoldsFilesIsRefusedUnlessForced) {
     TemporaryFolder temporary;
     const std::string out = temporary.Path() + "/site";

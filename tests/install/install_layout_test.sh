@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 expected_bin="lumora lumora-command"
 got_bin=$(cd "$prefix/bin" && ls | tr '\n' ' ' | sed 's/ $//')
 [[ $got_bin == "$expected_bin" ]] || fail "bin/ holds '$got_bin', expected '$expected_bin'"
-for helper in lumora-export; do
+for helper in lumora-export lumora-unpack; do
   [[ -x $prefix/libexec/lumora/$helper ]] || fail "no helper libexec/lumora/$helper"
 done
 for file in share/man/man1/lumora.1 share/man/man1/lumora-check.1 share/man/man1/lumora-command.1 \
