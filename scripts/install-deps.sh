@@ -9,10 +9,10 @@ if ! command -v dpkg-query >/dev/null; then
   exit 0
 fi
 
-# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs, and its
-# SDL draws them on a terminal through libcaca0.
+# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs. On a
+# terminal its pictures are drawn by libchafa in a library built against SDL 1.2's headers; the tests decode the sixels sent with libsixel.
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang libclang-rt-dev clang-tidy clang-format less dosbox libcaca0
+          libvterm-dev clang libclang-rt-dev clang-tidy clang-format less dosbox libsdl1.2-dev libchafa-dev libsixel-dev
           # The terminal descriptions beyond the basic set: direct colour (xterm-direct, ...) and
           # the sixteen-colour types the reader switches to, with the emulators' own names.
           ncurses-term

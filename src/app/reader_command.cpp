@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
+#include "dos/dos_emulator.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
 
@@ -105,6 +107,11 @@ int ReadIssueAt(const std::string& path) {
     if (::chdir(issue->Folder().c_str()) != 0) {
         std::fprintf(stderr, "lumora: %s: %s\n", path.c_str(), std::strerror(errno));
         return badInputExitCode;
+    }
+    // A stranger's DOS programs run only confined: the emulator, the reader's and that of the
+    // command interpreter it starts, learns it from the environment.
+    if (issue->Kind() != source::IssueKind::folder) {
+        ::setenv(std::string(platform::dosConfinementVariable).c_str(), "required", 1);
     }
     issue->RestoreSavedColours();
     platform::PosixFileSystem files;

@@ -112,7 +112,10 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     try {
         control::StartUp(reader);
     } catch (const platform::ReaderEnd& end) {
-        return Finish(*terminal, platform.screen, end, beforeSignalEnd);
+        const int exitCode = Finish(*terminal, platform.screen, end, beforeSignalEnd);
+        // Said after the end, where it stays readable: on the run-error screen there is no room.
+        if (!runner.Emulator().EndNotice().empty()) Complain(runner.Emulator().EndNotice(), exitCode);
+        return exitCode;
     } catch (const std::bad_alloc&) {
         return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
                       beforeSignalEnd);
