@@ -8,7 +8,7 @@ _lumora_issue_files='zip|lha|lzh|arj|7z|cab|iso|tar|tgz|tbz|tbz2|txz|gz|bz2|xz|i
 # Options of each command, as its --help names them.
 _lumora_reader_options='--help --version'
 _lumora_check_options='--format=text --format=json --strict --fix --dry-run --help'
-_lumora_export_options='--output --force --time --help'
+_lumora_export_options='--output --force --time --run-in-browser --help'
 
 _lumora()
 {

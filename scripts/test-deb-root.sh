@@ -76,6 +76,15 @@ grep -qx '0 errors, 0 warnings' "$fresh/tmp/check.out" || fail "lumora check sai
 in_root lumora export "$issue" --output /tmp/site >"$fresh/tmp/export.out" 2>&1 \
   || fail "lumora export: $(cat "$fresh/tmp/export.out")"
 [ -f "$fresh/tmp/site/index.html" ] || fail "lumora export wrote no index.html"
+# The helpers and the data are found where the package put them: the unpacking helper for a
+# ZIP (made here, outside the root), the browser's emulator for a site that runs the programs.
+(cd "$fresh$issue" && zip -qr "$fresh/tmp/issue.zip" .)
+in_root lumora check /tmp/issue.zip >"$fresh/tmp/check-zip.out" 2>&1 || fail "lumora check of a ZIP: $(cat "$fresh/tmp/check-zip.out")"
+if [ -d "$fresh/usr/share/lumora/site-emulator" ]; then
+  in_root lumora export "$issue" --output /tmp/site-run --run-in-browser >"$fresh/tmp/export-run.out" 2>&1 \
+    || fail "lumora export --run-in-browser: $(cat "$fresh/tmp/export-run.out")"
+  [ -f "$fresh/tmp/site-run/js-dos.js" ] || fail "lumora export --run-in-browser carries no emulator"
+fi
 
 echo "-- lumora ch<TAB> in bash"
 mkdir -p "$fresh/tmp/empty"
@@ -84,7 +93,7 @@ wait_for "#" && {
   tmux_ send-keys "cd /tmp/empty" Enter "lumora ch" Tab
   wait_for "# lumora check" || true
 }
-tmux_ kill-server
+tmux_ kill-server 2>/dev/null || true
 
 echo "-- apt-get remove lumora"
 in_root sh -c "DEBIAN_FRONTEND=noninteractive apt-get remove -y -q lumora" >"$fresh/tmp/remove.log" 2>&1 \

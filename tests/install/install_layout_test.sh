@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installation: `cmake --install` of the build into a prefix of its own (a stand-in for
 # /usr/local) lays out the programs, the helpers, the sample issue, the manual pages and the
-# completion, and the installed reader finds its helpers there: it checks and exports the
-# installed sample issue.
+# completion, and the installed reader finds its helpers and data there: it checks and exports
+# the installed sample issue, also packed in a ZIP.
 # Usage: install_layout_test.sh BUILD-DIR
 set -uo pipefail
 build=$(realpath "$1")
@@ -41,6 +41,16 @@ grep -qx '0 errors, 0 warnings' "$work/check.out" || fail "lumora check said: $(
 "$prefix/bin/lumora" export "$issue" --output "$work/site" >"$work/export.out" 2>&1 \
   || fail "lumora export failed: $(cat "$work/export.out")"
 [[ -f $work/site/index.html ]] || fail "lumora export wrote no index.html"
+# ... and the installed browser's emulator, where the build has it.
+if [[ -d $build/site-emulator ]]; then
+  "$prefix/bin/lumora" export "$issue" --output "$work/site-run" --run-in-browser >"$work/export-run.out" 2>&1 \
+    || fail "lumora export --run-in-browser failed: $(cat "$work/export-run.out")"
+  [[ -f $work/site-run/js-dos.js ]] || fail "lumora export --run-in-browser carries no emulator"
+fi
+# ... and the installed unpacking helper.
+(cd "$issue" && zip -qr "$work/issue.zip" .)
+"$prefix/bin/lumora" check "$work/issue.zip" >"$work/check-zip.out" 2>&1 \
+  || fail "lumora check of a ZIP failed: $(cat "$work/check-zip.out")"
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures failed"
