@@ -82,14 +82,6 @@ bool DisplayAvailable(Environment& environment);
 // "required" for its children when the issue came from an archive or disk image.
 inline constexpr std::string_view dosConfinementVariable = "LUMORA_DOS_CONFINEMENT";
 
-// What the emulator may reach when it runs confined, from the issue's folder `issueFolder`
-// (drive C:) and its work folder `workFolder` (drive D:), both writable, with `emulator` the
-// program that runs: the system's programs, libraries and the few settings they read, its
-// devices, the terminal's descriptions and, for a window, the display's sockets. Nothing else
-// of the user's, and no other folder to write in.
-ConfinementRules EmulatorConfinementRules(Environment& environment, const std::string& issueFolder,
-                                          const std::string& workFolder, const std::string& emulator, DosVideo video);
-
 // The first executable file `name` in one of the absolute directories of `searchPath` (a
 // colon-separated list); empty when there is none. Relative entries are passed over: they
 // would find a program in the issue's folder.
