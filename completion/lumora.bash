@@ -8,7 +8,10 @@ _lumora_issue_files='zip|lha|lzh|arj|7z|cab|iso|tar|tgz|tbz|tbz2|txz|gz|bz2|xz|i
 # Options of each command, as its --help names them.
 _lumora_reader_options='--help --version'
 _lumora_check_options='--format=text --format=json --strict --fix --dry-run --help'
-_lumora_export_options='--output --force --time --run-in-browser --help'
+_lumora_export_options='--output --force --time --no-programs --program-entries --program-time --keys
+    --run-in-browser --help'
+# The options of lumora export that take a value as the next word.
+_lumora_export_valued='--output|--time|--program-time|--keys'
 
 _lumora()
 {
@@ -32,7 +35,11 @@ _lumora()
             _filedir -d
             return
             ;;
-        export:--time)
+        export:--keys)
+            _filedir
+            return
+            ;;
+        export:--time | export:--program-time)
             return
             ;;
     esac
@@ -43,9 +50,9 @@ _lumora()
         if [[ -z $options_ended && ${words[i]} == -- ]]; then
             options_ended=1
         elif [[ -n $options_ended || ${words[i]} != -* ]]; then
-            # The value after a separate --output or --time is no PATH.
-            [[ $command == export && ( ${words[i - 1]} == --output || ${words[i - 1]} == --time ) ]] \
-                && [[ -z $options_ended ]] && continue
+            # The value after a separate option of lumora export is no PATH.
+            [[ $command == export && -z $options_ended && ${words[i - 1]} == @($_lumora_export_valued) ]] \
+                && continue
             path_given=1
         fi
     done
