@@ -65,8 +65,12 @@ TEST(ArtCheck, FindingsOfArtAndOfEscapeCodes) {
          "A.TXT",
          "Text\r\n",
          esc + "1mLaddar\r\n",
-         {"LOADING.NOW:1:1 warning ansi-not-art: an ANSI escape sequence in a file that is not ANSI art for the reader"}},
-        {"a SAUCE'd loading screen is art", "A.TXT", "Text\r\n", esc + "1mLaddar\r\n" + SauceTrailer(),
+         {"LOADING.NOW:1:1 warning ansi-not-art: an ANSI escape sequence in a file that is not ANSI art for the "
+          "reader"}},
+        {"a SAUCE'd loading screen is art",
+         "A.TXT",
+         "Text\r\n",
+         esc + "1mLaddar\r\n" + SauceTrailer(),
          {"LOADING.NOW:2:2 note sauce-record: a SAUCE record \u201CSol\u201D by \u201CAda\u201D"}},
         {"sequences the interpreter does not know, each once",
          "SOL.ANS",
@@ -77,7 +81,9 @@ TEST(ArtCheck, FindingsOfArtAndOfEscapeCodes) {
           "SOL.ANS:2:1 note unknown-ansi-sequence: ESC[?33h is a sequence the reader does not know"}},
         {"a Ctrl-Z with text after it, then a record, is still an early end",
          "SOL.ANS",
-         "Sol\x1A" "kvar" + SauceTrailer(),
+         "Sol\x1A"
+         "kvar" +
+             SauceTrailer(),
          "Laddar\r\n",
          {"SOL.ANS:1:4 warning early-ctrl-z: a Ctrl-Z ends the file here for the reader",
           "SOL.ANS:1:10 note sauce-record: a SAUCE record \u201CSol\u201D by \u201CAda\u201D"}},
