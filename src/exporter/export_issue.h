@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/file_system.h"
-#include "system/services.h"
+#include "platform/services.h"
 
 namespace exporter {
 
