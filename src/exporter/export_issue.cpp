@@ -11,6 +11,9 @@
 
 #include "core/state.h"
 #include "exporter/browser_pages.h"
+#include "exporter/dos_picture.h"
+#include "exporter/entry_frames.h"
+#include "exporter/frame_pages.h"
 #include "exporter/issue_bundle.h"
 #include "exporter/output_folder.h"
 #include "exporter/page_program.h"
@@ -94,29 +97,38 @@ std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen
     return pictures;
 }
 
-bool RunsInThePage(const EntryScreens& entry) { return entry.kind == core::Picture || entry.kind == core::External; }
+// What the site adds to the reader's screens, all of it made before anything is written: a
+// missing emulator or an unreadable file of the issue leaves no half a site.
+struct Additions {
+    std::vector<std::optional<EntryFrame>> frames;  // by entry index
+    std::optional<SiteEmulator> emulator;           // when programs run in the page
+    IssueBundle bundle;
+};
 
-// The emulator, the issue's archive and the about page; then each picture's and program's page
-// with its Run section.
-std::size_t WriteRunningSite(OutputFolder& folder, const IssueScreens& issue, platform::FileSystem& issueFiles,
-                             const SiteEmulator& emulator, const IssueBundle& bundle) {
-    CopySiteEmulator(emulator, folder);
-    folder.Write(issueBundleName, bundle.bytes);
-    folder.Write(aboutPageName, AboutPage(platform::Cp437ToUtf8(issue.title), emulator, bundle));
-    std::size_t pages = 1;
+std::size_t WriteDosPictures(OutputFolder& folder, const IssueScreens& issue, const Additions& additions) {
+    std::size_t written = 0;
     for (std::size_t i = 0; i < issue.entries.size(); ++i) {
-        const EntryScreens& entry = issue.entries[i];
-        if (!RunsInThePage(entry)) {
-            folder.Write(EntryPageName(entry.number), EntryPage(issue, i));
-        } else {
-            const std::optional<PageProgram> program =
-                entry.run ? PageProgramFor(*entry.run, issueFiles) : std::nullopt;
-            folder.Write(EntryPageName(entry.number),
-                         EntryPage(issue, i, RunHead(), RunSection(program) + RunScript()));
+        const std::optional<EntryFrame>& frame = additions.frames[i];
+        if (!frame || !frame->screen) continue;
+        for (const int scale : {1, 2}) {
+            folder.Write(DosPictureFileName(issue.entries[i].number, scale), RenderDosScreenPng(*frame->screen, scale));
+            ++written;
         }
-        ++pages;
     }
-    return pages;
+    return written;
+}
+
+EntryAdditions EntryAdditionsOf(const IssueScreens& issue, std::size_t index, const Additions& additions,
+                                platform::FileSystem& issueFiles) {
+    const EntryScreens& entry = issue.entries[index];
+    EntryAdditions more;
+    if (additions.frames[index]) more.beforeScreens = DosScreenSection(entry.number, *additions.frames[index]);
+    if (additions.emulator && (entry.kind == core::Picture || entry.kind == core::External)) {
+        const std::optional<PageProgram> program = entry.run ? PageProgramFor(*entry.run, issueFiles) : std::nullopt;
+        more.head = RunHead();
+        more.afterScreens = RunSection(program) + RunScript();
+    }
+    return more;
 }
 
 }  // namespace
@@ -124,33 +136,37 @@ std::size_t WriteRunningSite(OutputFolder& folder, const IssueScreens& issue, pl
 ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
                           const ExportOptions& options) {
     const IssueScreens issue = TakeScreens(issueFiles, options.clock);
-    const bool running = !options.siteEmulatorFolder.empty();
-    // What the site carries is read before anything is written: a missing emulator or an
-    // unreadable file of the issue leaves no half a site.
-    std::optional<SiteEmulator> emulator;
-    IssueBundle bundle;
-    if (running) {
-        emulator = OpenSiteEmulator(options.siteEmulatorFolder);
-        bundle = MakeIssueBundle(".");
+    Additions additions;
+    if (!options.siteEmulatorFolder.empty()) {
+        additions.emulator = OpenSiteEmulator(options.siteEmulatorFolder);
+        additions.bundle = MakeIssueBundle(".");
     }
+    additions.frames = TakeEntryFrames(issue, issueFiles, options.frames, options.running);
     OutputFolder folder(outputPath, options.force);
     ExportSummary summary;
 
     const std::vector<NamedScreen> screens = AllScreens(issue);
     summary.screens = screens.size();
-    summary.pictures = WriteAllPictures(folder, screens, options);
+    summary.pictures = WriteAllPictures(folder, screens, options) + WriteDosPictures(folder, issue, additions);
 
     folder.Write(styleSheetName, StyleSheet());
-    if (running) {
-        summary.pages += WriteRunningSite(folder, issue, issueFiles, *emulator, bundle);
-    } else {
-        for (std::size_t i = 0; i < issue.entries.size(); ++i) {
-            folder.Write(EntryPageName(issue.entries[i].number), EntryPage(issue, i));
-            ++summary.pages;
-        }
+    IndexAdditions index;
+    if (additions.emulator) {
+        CopySiteEmulator(*additions.emulator, folder);
+        folder.Write(issueBundleName, additions.bundle.bytes);
+        folder.Write(aboutPageName,
+                     AboutPage(platform::Cp437ToUtf8(issue.title), *additions.emulator, additions.bundle));
+        ++summary.pages;
+        index.afterList = AboutLink();
+    }
+    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+        const int number = issue.entries[i].number;
+        folder.Write(EntryPageName(number), EntryPage(issue, i, EntryAdditionsOf(issue, i, additions, issueFiles)));
+        ++summary.pages;
+        index.entryPictures.push_back(additions.frames[i] ? DosScreenThumbnail(number, *additions.frames[i]) : "");
     }
     // The index comes last: a site with its index is a whole one.
-    folder.Write(indexPageName, IndexPage(issue, running ? AboutLink() : std::string()));
+    folder.Write(indexPageName, IndexPage(issue, index));
     ++summary.pages;
     return summary;
 }

@@ -64,10 +64,11 @@ std::string ScreenFigure(const platform::CellScreen& screen, std::string_view sc
     return figure + "</figure>\n";
 }
 
-std::string EntryRow(const EntryScreens& entry) {
+// `picture` is null when the list has no column of pictures.
+std::string EntryRow(const EntryScreens& entry, const std::string* picture) {
     return "<tr><td>" + std::to_string(entry.number) + "</td><td><a href=\"" + EntryPageName(entry.number) + "\">" +
            EscapeHtml(Utf8(entry.title)) + "</a></td><td>" + EscapeHtml(Utf8(entry.author)) + "</td><td>" +
-           KindName(entry.kind) + "</td></tr>\n";
+           KindName(entry.kind) + "</td>" + (picture ? "<td>" + *picture + "</td>" : std::string()) + "</tr>\n";
 }
 
 std::string EntryLinks(const IssueScreens& issue, std::size_t index) {
@@ -151,42 +152,53 @@ std::string StyleSheet() {
         "h1, h2 { font-weight: bold; }\n"
         ".run button { font: inherit; color: #000; background: #aaa; border: 2px outset #fff; padding: 2px 12px; }\n"
         ".run button:disabled { color: #555; }\n"
-        ".run .dos .player { width: 640px; height: 480px; }\n";
+        ".run .dos .player { width: 640px; height: 480px; }\n"
+        // A DOS screen is shown at the PC's 4:3, its pixels kept sharp.
+        ".dos-screen { margin: 0 0 16px; }\n"
+        ".dos-screen img, td img { display: block; image-rendering: pixelated; }\n";
     for (int row = 1; row <= platform::CellScreen::rows; ++row) {
         css += ".r" + std::to_string(row) + " { top: " + std::to_string((row - 1) * cellHeight) + "px; }\n";
     }
     return css;
 }
 
-std::string IndexPage(const IssueScreens& issue, std::string_view more) {
+std::string IndexPage(const IssueScreens& issue, const IndexAdditions& additions) {
     const std::string title = Utf8(issue.title);
     std::string page = PageHead(title);
     page += "<h1>" + EscapeHtml(title) + "</h1>\n";
     page += ScreenFigure(issue.mainScreen, MainScreenName(), "Huvudskärmen");
-    page += "<table>\n<tr><th>Nr</th><th>Titel</th><th>Författare</th><th>Typ</th></tr>\n";
-    for (const EntryScreens& entry : issue.entries) page += EntryRow(entry);
-    page += "</table>\n" + std::string(more) + "<h2>Hjälpskärmen</h2>\n";
+    bool pictures = false;
+    for (const std::string& picture : additions.entryPictures) pictures = pictures || !picture.empty();
+    page += "<table>\n<tr><th>Nr</th><th>Titel</th><th>Författare</th><th>Typ</th>" +
+            std::string(pictures ? "<th>Bild</th>" : "") + "</tr>\n";
+    const std::string none;
+    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+        const std::string* picture = i < additions.entryPictures.size() ? &additions.entryPictures[i] : &none;
+        page += EntryRow(issue.entries[i], pictures ? picture : nullptr);
+    }
+    page += "</table>\n" + additions.afterList + "<h2>Hjälpskärmen</h2>\n";
     page += ScreenFigure(issue.helpScreen, HelpScreenName(), "Hjälpskärmen");
     page += "<h2>Laddningsskärmen</h2>\n";
     page += ScreenFigure(issue.loadingScreen, LoadingScreenName(), "Laddningsskärmen");
     return page + std::string(pageEnd);
 }
 
-std::string EntryPage(const IssueScreens& issue, std::size_t index, std::string_view head, std::string_view more) {
+std::string EntryPage(const IssueScreens& issue, std::size_t index, const EntryAdditions& additions) {
     const EntryScreens& entry = issue.entries[index];
     const std::string title = Utf8(entry.title);
-    std::string page = PageHead(title + " – " + Utf8(issue.title), head);
+    std::string page = PageHead(title + " – " + Utf8(issue.title), additions.head);
     page += EntryLinks(issue, index);
     page += "<h1>" + EscapeHtml(title) + "</h1>\n<p>";
     if (!entry.author.empty()) page += EscapeHtml(Utf8(entry.author)) + ", ";
     page += KindName(entry.kind) + ", nummer " + std::to_string(entry.number) + "</p>\n";
+    page += additions.beforeScreens;
     const std::size_t count = entry.screens.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string label = "Sida " + std::to_string(i + 1) + " av " + std::to_string(count);
         if (count > 1) page += "<h2>" + label + "</h2>\n";
         page += ScreenFigure(entry.screens[i], EntryScreenName(entry.number, i), label);
     }
-    return page + std::string(more) + EntryLinks(issue, index) + std::string(pageEnd);
+    return page + additions.afterScreens + EntryLinks(issue, index) + std::string(pageEnd);
 }
 
 }  // namespace exporter
