@@ -17,14 +17,14 @@
 #include "dos/dos_emulator.h"
 #include "exporter/emulator_frames.h"
 #include "exporter/entry_keys.h"
-#include "exporter/export_issue.h"
-#include "exporter/output_folder.h"
 #include "exporter/screen_tour.h"
-#include "exporter/site_emulator.h"
 #include "files/file_system.h"
+#include "platform/system_services.h"
+#include "site/export_issue.h"
+#include "site/output_folder.h"
+#include "site/site_emulator.h"
 #include "source/issue_source.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
 
 namespace app {
 
