@@ -21,6 +21,7 @@
 #include "system/fatal_signals.h"
 #include "system/reader_end.h"
 #include "terminal/terminal.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ void Report(const std::string& line) {
     sigemptyset(&ignore.sa_mask);
     struct sigaction previous {};
     sigaction(SIGPIPE, &ignore, &previous);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", platform::QuotedForTerminal(line).c_str());
     std::fflush(stderr);
     sigaction(SIGPIPE, &previous, nullptr);
 }
