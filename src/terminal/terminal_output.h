@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "terminal/attribute_look.h"
-#include "terminal/screen_writer.h"
+#include "display/attribute_look.h"
+#include "display/screen_writer.h"
 #include "text/cell_screen.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 #include "text/cell_screen.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // Changed cells to terminal bytes, with the terminal's own strings.
-#include "terminal/screen_writer.h"
+#include "display/screen_writer.h"
 
 #include <algorithm>
 

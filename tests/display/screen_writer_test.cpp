@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "terminal/screen_writer.h"
+#include "display/screen_writer.h"
 
 namespace {
 
