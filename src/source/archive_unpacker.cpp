@@ -71,10 +71,27 @@ std::string Damaged(archive* a) {
 
 bool IsZip(archive* a) { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
 
-// A ZIP member in a compression libarchive does not have: another unpacker may.
-bool LacksCompression(archive* a) {
+bool IsLha(archive* a) { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_LHA; }
+
+bool ErrorSays(archive* a, const char* words) {
     const char* message = archive_error_string(a);
-    return IsZip(a) && message != nullptr && std::strstr(message, "Unsupported ZIP compression method") != nullptr;
+    return message != nullptr && std::strstr(message, words) != nullptr;
+}
+
+// A member in a compression libarchive does not have (PKZIP 1.x's in a ZIP, LArc's -lz5- in an
+// LHA archive): another unpacker may have it.
+UnpackOutcome LackedCompression(archive* a) {
+    if (IsZip(a) && ErrorSays(a, "Unsupported ZIP compression method")) return UnpackOutcome::needsTool;
+    if (IsLha(a) && ErrorSays(a, "Unsupported lzh compression method")) return UnpackOutcome::lhaNeedsTool;
+    return UnpackOutcome::refused;
+}
+
+// Whether members share packed streams: 7z's solid blocks, CAB's folders, and any archive
+// under a compression filter (a tar.gz is one stream). Their members cannot be judged one by
+// one against bytes of their own.
+bool IsSolid(archive* a) {
+    const int format = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
+    return format == ARCHIVE_FORMAT_7ZIP || format == ARCHIVE_FORMAT_CAB || archive_filter_count(a) > 1;
 }
 
 std::uint64_t BytesRead(archive* a) {
@@ -92,7 +109,10 @@ public:
             archive_entry* entry = nullptr;
             const int r = archive_read_next_header(a_, &entry);
             if (r == ARCHIVE_EOF) return UnpackOutcome::unpacked;
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return Refuse(Damaged(a_));
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+                if (const UnpackOutcome lacked = LackedCompression(a_); lacked != UnpackOutcome::refused) return lacked;
+                return Refuse(Damaged(a_));
+            }
             // A name that cannot be read as the archive says is damaged, not guessed at.
             if (r == ARCHIVE_WARN && archive_entry_pathname(entry) == nullptr) return Refuse(Damaged(a_));
             const UnpackOutcome outcome = Member(entry);
@@ -134,6 +154,13 @@ private:
         std::string problem = sink_.BeginFile(parts);
         if (!problem.empty()) return Refuse(problem);
         const std::uint64_t start = BytesRead(a_);
+        const bool solid = IsSolid(a_);
+        // A solid archive's read position counts the packed bytes of every member so far; other
+        // archives' members each bring their own.
+        auto grow = [&](std::uint64_t unpacked) {
+            return solid ? budget_.GrowSolid(name, unpacked, BytesRead(a_))
+                         : budget_.Grow(name, unpacked, BytesRead(a_) - start);
+        };
         std::uint64_t unpacked = 0;
         written_ = 0;
         for (;;) {
@@ -143,7 +170,7 @@ private:
             const int r = archive_read_data_block(a_, &block, &size, &offset);
             if (r == ARCHIVE_EOF) break;
             if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-                if (LacksCompression(a_)) return UnpackOutcome::needsTool;
+                if (const UnpackOutcome lacked = LackedCompression(a_); lacked != UnpackOutcome::refused) return lacked;
                 if (archive_read_has_encrypted_entries(a_) > 0) {
                     return Refuse("member '" + Quoted(name) + "' is password-protected");
                 }
@@ -151,18 +178,22 @@ private:
             }
             // A warning that brings no data is a decoder stuck on a broken stream: it would answer
             // the same for ever.
-            if (r == ARCHIVE_WARN && size == 0) return Refuse(Damaged(a_));
+            if (r == ARCHIVE_WARN && size == 0) {
+                if (const UnpackOutcome lacked = LackedCompression(a_); lacked != UnpackOutcome::refused) return lacked;
+                return Refuse(Damaged(a_));
+            }
             // Sparse members come with offsets; a hole is not written (the file reads as zeros).
             const auto at = static_cast<std::uint64_t>(offset > 0 ? offset : 0);
             if (at + size > unpacked) unpacked = at + size;
-            if (problem = budget_.Grow(name, unpacked, BytesRead(a_) - start); !problem.empty()) return Refuse(problem);
+            if (problem = grow(unpacked); !problem.empty()) return Refuse(problem);
             if (problem = Write(block, size, at); !problem.empty()) return Refuse(problem);
             if (watch_ != nullptr) {
                 if (problem = watch_->Tick(BytesRead(a_)); !problem.empty()) return Refuse(problem);
             }
         }
-        if (problem = budget_.EndMember(name, unpacked, BytesRead(a_) - start); !problem.empty())
-            return Refuse(problem);
+        problem = solid ? budget_.EndSolidMember(name, unpacked, BytesRead(a_))
+                        : budget_.EndMember(name, unpacked, BytesRead(a_) - start);
+        if (!problem.empty()) return Refuse(problem);
         if (problem = sink_.EndFile(); !problem.empty()) return Refuse(problem);
         return UnpackOutcome::unpacked;
     }

@@ -79,6 +79,15 @@ std::string Head(int fd, std::size_t count) {
     return bytes;
 }
 
+// `kind` when the unpacked tree holds a file. What a reader took for an empty archive (a disk
+// image whose first sector is zeroed reads as an empty tar) or a tool unpacked nothing from is
+// no issue.
+std::optional<IssueKind> Holding(const PrivateFolder& folder, IssueKind kind, std::string& reason) {
+    if (HoldsAFile(folder.Path())) return kind;
+    reason = "holds no files";
+    return std::nullopt;
+}
+
 // Unpacks the file open at `fd` into `folder`: libarchive for what it reads, a tool for the
 // rest. Returns the kind, or sets `reason`.
 std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& path, PrivateFolder& folder,
@@ -89,11 +98,12 @@ std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& p
         UnpackBudget budget(options.limits);
         outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch, reason);
     }
-    if (outcome == UnpackOutcome::unpacked) return IssueKind::archive;
+    if (outcome == UnpackOutcome::unpacked) return Holding(folder, IssueKind::archive, reason);
     if (outcome == UnpackOutcome::refused) return std::nullopt;
     const std::string head = Head(fd, 512);
-    const std::optional<ToolFormat> format =
-        outcome == UnpackOutcome::needsTool ? ToolFormat::zip : ToolFormatOf(head, size);
+    const std::optional<ToolFormat> format = outcome == UnpackOutcome::needsTool      ? ToolFormat::zip
+                                             : outcome == UnpackOutcome::lhaNeedsTool ? ToolFormat::lha
+                                                                                      : ToolFormatOf(head, size);
     if (!format) {
         reason = head.starts_with("PK\x03\x04")
                      ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
@@ -107,7 +117,7 @@ std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& p
         return std::nullopt;
     }
     if (!UnpackWithTool(*format, path, folder.Path(), options.limits, watch, reason)) return std::nullopt;
-    return IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive;
+    return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive, reason);
 }
 
 std::unique_ptr<IssueSource> OpenFile(const std::string& path, int fd, std::uint64_t size, const OpenOptions& options,

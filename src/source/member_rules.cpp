@@ -92,17 +92,36 @@ std::string UnpackBudget::AddMember() {
     return {};
 }
 
-std::string UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
-    memberBytes_ = unpacked;
+std::string UnpackBudget::Total() const {
     if (finishedBytes_ + memberBytes_ > limits_.unpackedBytes) {
         return "more than " + Amount(limits_.unpackedBytes) + " unpacked in all";
     }
+    return {};
+}
+
+std::string UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
+    memberBytes_ = unpacked;
+    if (std::string problem = Total(); !problem.empty()) return problem;
     return Expanded(name, unpacked, packed + packedSlack);
 }
 
 std::string UnpackBudget::EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
     std::string problem = Grow(name, unpacked, packed);
     if (problem.empty()) problem = Expanded(name, unpacked, packed);
+    finishedBytes_ += memberBytes_;
+    memberBytes_ = 0;
+    return problem;
+}
+
+std::string UnpackBudget::GrowSolid(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar) {
+    memberBytes_ = unpacked;
+    if (std::string problem = Total(); !problem.empty()) return problem;
+    return Expanded(name, finishedBytes_ + memberBytes_, packedSoFar + packedSlack);
+}
+
+std::string UnpackBudget::EndSolidMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar) {
+    std::string problem = GrowSolid(name, unpacked, packedSoFar);
+    if (problem.empty()) problem = Expanded(name, finishedBytes_ + memberBytes_, packedSoFar);
     finishedBytes_ += memberBytes_;
     memberBytes_ = 0;
     return problem;

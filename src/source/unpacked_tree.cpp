@@ -145,6 +145,15 @@ std::string FolderSink::EndFile() {
     return {};
 }
 
+bool HoldsAFile(const std::string& root) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error)) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
     std::vector<std::string> found;
     std::vector<std::string> level = {""};

@@ -73,6 +73,9 @@ class UnpackBudget;
 // anything else (a link, a device) refused. False, with `reason` set, on the first fault.
 bool CheckUnpackedTree(const std::string& root, UnpackBudget& budget, std::string& reason);
 
+// Whether the tree below `root` holds at least one regular file. Symbolic links are never followed.
+bool HoldsAFile(const std::string& root);
+
 // The folders of the tree below `root` (itself first) that hold a file named LUMORA.CFG in any
 // letter case: the shallowest first, those at one depth in byte order of their paths. Paths
 // are relative to `root` ("" for root itself). Symbolic links are never followed.

@@ -187,6 +187,9 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     };
     std::vector<std::string> zipFiles = {"zip", "-q", "../issue.zip"};
     zipFiles.insert(zipFiles.end(), issueFiles.begin(), issueFiles.end());
+    // A text that packs to far less than its size, well over 1000 bytes after the first member.
+    std::vector<std::string> solidFiles = issueFiles;
+    solidFiles.push_back("LANG.TXT");
     const Case cases[] = {
         {"ZIP", "zip", "issue.zip", [&](ArchivedIssue& t) { e2e::RunTool(zipFiles, t.Issue()); }},
         {"ZIP holding the issue in a folder of its own", "zip", "folder.zip",
@@ -201,22 +204,30 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
              for (const std::string& name : issueFiles) members.emplace_back(name, t.work.Read("NUMMER1/" + name));
              e2e::WriteBytes(t.Archive("issue.lzh"), e2e::LhaBytes(members));
          }},
+        {"LHA of LArc (-lz5-), unpacked by lhasa", "lha", "larc.lzs",
+         [](ArchivedIssue& t) {
+             std::vector<std::pair<std::string, std::string>> members;
+             for (const std::string& name : issueFiles) members.emplace_back(name, t.work.Read("NUMMER1/" + name));
+             e2e::WriteBytes(t.Archive("larc.lzs"), e2e::LhaBytes(members, "-lz5-"));
+         }},
         {"ARJ", "arj", "issue.arj",
          [](ArchivedIssue& t) {
              std::vector<std::string> argv = {"arj", "a", "-y", "../issue.arj"};
              argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
-        {"7z", "7zz", "issue.7z",
-         [](ArchivedIssue& t) {
+        // One solid block, as 7zz packs by default: the members after the first carry no
+        // packed bytes of their own.
+        {"7z, one solid block", "7zz", "issue.7z",
+         [&](ArchivedIssue& t) {
              std::vector<std::string> argv = {"7zz", "a", "-bd", "../issue.7z"};
-             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             argv.insert(argv.end(), solidFiles.begin(), solidFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
         {"tar, gzip-compressed", "tar", "issue.tgz",
-         [](ArchivedIssue& t) {
+         [&](ArchivedIssue& t) {
              std::vector<std::string> argv = {"tar", "-czf", "../issue.tgz"};
-             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             argv.insert(argv.end(), solidFiles.begin(), solidFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
         {"ISO 9660 image", nullptr, "issue.iso",
@@ -244,6 +255,9 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
          }},
     };
     WriteSmallIssue(work, "NUMMER1/");
+    std::string longText;
+    for (int line = 1; line <= 200; ++line) longText += "Rad " + std::to_string(line) + " av en lang text om disketter.\r\n";
+    work.Write("NUMMER1/LANG.TXT", longText);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!MakeFixture(c.tool, c.make)) continue;
@@ -290,6 +304,13 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
              e2e::RunTool({"zip", "-q", "-Z", "bzip2", "bomb.zip", "ZEROS.BIN"}, t.work.Path());
          },
          "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"},
+        {"a bomb inside a solid 7z block", "7zz", "bomb.7z",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Issue() / "ZEROS.BIN", std::string(std::size_t{4} << 20, '\0'));
+             e2e::RunTool({"7zz", "a", "-bd", "../bomb.7z", "LUMORA.CFG", "ART1.TXT", "ZEROS.BIN"}, t.Issue());
+             std::filesystem::remove(t.Issue() / "ZEROS.BIN");
+         },
+         "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"},
         {"a password-protected member", "zip", "secret.zip",
          [](ArchivedIssue& t) { e2e::RunTool({"zip", "-q", "-P", "hemlig", "../secret.zip", "ART1.TXT"}, t.Issue()); },
          "member 'ART1.TXT' is password-protected"},
@@ -306,7 +327,38 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
              e2e::RunTool({"mcopy", "-i", "../loop.img", "LUMORA.CFG", "LONG.TXT", "::"}, t.Issue());
              e2e::LoopClusterChain(t.Archive("loop.img"), "LONG.TXT");
          },
-         "damaged disk image"},
+         "damaged disk image (the clusters of 'LONG.TXT' cannot be read: a loop or a break in the FAT)"},
+        {"a floppy image whose boot sector is zeroed", "mformat", "zeroed.img",
+         [](ArchivedIssue& t) {
+             e2e::RunTool({"mformat", "-C", "-f", "1440", "-i", "zeroed.img", "::"}, t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../zeroed.img", "LUMORA.CFG", "ART1.TXT", "::"}, t.Issue());
+             std::string image = e2e::ReadFile(t.Archive("zeroed.img"));
+             image.replace(0, 512, std::string(512, '\0'));
+             e2e::WriteBytes(t.Archive("zeroed.img"), image);
+         },
+         "holds no files"},
+        {"a hard-disk image whose partition has a zeroed boot sector", "mformat", "disk.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Archive("disk.img"), "");
+             std::filesystem::resize_file(t.Archive("disk.img"), std::uintmax_t{20} << 20);
+             e2e::RunTool({"mformat", "-i", "disk.img@@1M", "-T", "38912", "-h", "16", "-s", "63", "-H", "2048", "::"},
+                          t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../disk.img@@1M", "LUMORA.CFG", "::"}, t.Issue());
+             e2e::WritePartitionTable(t.Archive("disk.img"), 2048, 0x06);
+             std::string image = e2e::ReadFile(t.Archive("disk.img"));
+             image.replace(std::size_t{2048} * 512, 512, std::string(512, '\0'));
+             e2e::WriteBytes(t.Archive("disk.img"), image);
+         },
+         "damaged disk image (its FAT file system cannot be read: a loop or a break in the FAT, or a damaged boot "
+         "sector)"},
+        {"a floppy image cut short", "mformat", "cut.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Issue() / "LONG.TXT", std::string(3000, 'x'));
+             e2e::RunTool({"mformat", "-C", "-f", "1440", "-i", "whole.img", "::"}, t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../whole.img", "LUMORA.CFG", "LONG.TXT", "::"}, t.Issue());
+             e2e::WriteBytes(t.Archive("cut.img"), e2e::ReadFile(t.Archive("whole.img")).substr(0, 20000));
+         },
+         "damaged disk image (it is cut short: the image ends before its file system does)"},
         {"a ZIP of PKZIP 1.x's Reduce, which no Debian unpacker reads", "7zz", "reduced.zip",
          [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("reduced.zip"), e2e::ZipBytes(IssueMembers(t.work, 2))); },
          "a member is packed in a way 7zz cannot unpack (ERROR: Unsupported Method : LUMORA.CFG)"},

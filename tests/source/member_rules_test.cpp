@@ -106,6 +106,53 @@ TEST(UnpackBudget, MembersBytesAndExpansion) {
     EXPECT_NE(bomb.Grow("E", 1000 * UnpackBudget::packedSlack + 1, 0), "");
 }
 
+// In a solid stream the first member of a block carries all the packed bytes and the others
+// none: the stream is judged, all bytes unpacked so far against the archive's bytes read so far.
+TEST(UnpackBudget, SolidMembersAreJudgedByTheirStream) {
+    const std::uint64_t slack = UnpackBudget::packedSlack;
+    struct Step {
+        const char* member;
+        std::uint64_t unpacked;
+        std::uint64_t packedSoFar;
+        bool ends;  // EndSolidMember, judged exactly; else GrowSolid, with the slack of a read
+        std::string problem;
+    };
+    struct Case {
+        const char* name;
+        Limits limits;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a text block: the second member brings no packed bytes of its own",
+         {10, 1 << 20, 1000},
+         {{"A.TXT", 5593, 1367, true, ""}, {"B.TXT", 5632, 1367, true, ""}}},
+        {"a block of zeros past the ratio, refused at its end",
+         {10, std::uint64_t{1} << 30, 1000},
+         {{"A.TXT", 1000, 600, true, ""},
+          {"ZEROS.BIN", 4 << 20, 700, false, ""},
+          {"ZEROS.BIN", 4 << 20, 700, true, "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"}}},
+        {"refused while it grows, once past the slack",
+         {10, std::uint64_t{1} << 40, 1000},
+         {{"A.TXT", 1000, 100, true, ""},
+          {"ZEROS.BIN", 1000 * (100 + slack) - 1000, 100, false, ""},
+          {"ZEROS.BIN", 1000 * (100 + slack) - 999, 100, false,
+           "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"}}},
+        {"the total still counts",
+         {10, 1000, 1000000},
+         {{"A", 600, 10, true, ""}, {"B", 401, 10, false, "more than 1000 bytes unpacked in all"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnpackBudget budget(c.limits);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.member);
+            EXPECT_EQ(step.ends ? budget.EndSolidMember(step.member, step.unpacked, step.packedSoFar)
+                                : budget.GrowSolid(step.member, step.unpacked, step.packedSoFar),
+                      step.problem);
+        }
+    }
+}
+
 constexpr std::string_view listing =
     "\n7-Zip (z) 26.02\n\n--\nPath = issue.arj\nType = Arj\n\n----------\n"
     "Path = NUMMER1\nFolder = +\nSize = \nPacked Size = \nAttributes = D\n\n"
@@ -125,6 +172,65 @@ TEST(ToolListing, ReadsEveryMemberAndItsFlags) {
     EXPECT_TRUE(members[2].link);
     EXPECT_TRUE(members[3].encrypted);
     EXPECT_TRUE(source::ParseListing("no listing at all").empty());
+}
+
+// lhasa's verbose listing as it prints it: a DOS member, a Unix one with its owner, a folder, a
+// link, and a size wide enough to push the columns.
+constexpr std::string_view lhaListing =
+    " PERMSSN    UID  GID    PACKED    SIZE  RATIO METHOD CRC     STAMP          NAME\n"
+    "---------- ----------- ------- ------- ------ ---------- ------------ -------------\n"
+    "[generic]                    8       7 114.3% -lz5- e0d9 Jan  1  2025 sub/a b.txt\n"
+    "-rw-r--r--  1000/1000      53      47 112.8% -lh5- a295 Mar 12 10:04 lumora.cfg\n"
+    "drwxr-xr-x  1000/1000       0       0 ****** -lhd- 0000 Mar 12 10:04 sub/\n"
+    "lrwxrwxrwx  1000/1000       0       0 ****** -lh0- 0000 Mar 12 10:04 link -> /etc/passwd\n"
+    "[generic]              13500000 12000000 112.5% -lz5- f1ae Jan  1  2025 Big.TXT\n"
+    "---------- ----------- ------- ------- ------ ---------- ------------ -------------\n"
+    " Total         5 files 13500061 12000054 112.5%            Jan  2 01:09\n";
+
+TEST(ToolListing, ReadsLhasasListing) {
+    const std::vector<source::ListedMember> members = source::ParseLhaListing(lhaListing);
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[0].path, "sub/a b.txt");
+    EXPECT_EQ(members[0].size, 7u);
+    EXPECT_EQ(members[0].packedSize, 8u);
+    EXPECT_FALSE(members[0].folder || members[0].link);
+    EXPECT_EQ(members[1].path, "lumora.cfg");
+    EXPECT_EQ(members[1].size, 47u);
+    EXPECT_TRUE(members[2].folder);
+    EXPECT_TRUE(members[3].link);
+    EXPECT_EQ(members[4].path, "Big.TXT");
+    EXPECT_EQ(members[4].size, 12000000u);
+    EXPECT_EQ(members[4].packedSize, 13500000u);
+    EXPECT_TRUE(source::ParseLhaListing("LHa: Error: not an archive\n").empty());
+}
+
+// A tool's report turned into words: which member, which fault; never the descriptor the
+// input came through.
+TEST(ToolListing, ComplaintsInWords) {
+    struct Case {
+        const char* name;
+        std::string output;
+        source::ToolFormat format;
+        std::string words;
+    };
+    using source::ToolFormat;
+    const Case cases[] = {
+        {"an image cut short", "Extracting archive: /dev/fd/3\nERRORS:\nUnexpected end of archive\nERROR: Data Error : A.TXT\n",
+         ToolFormat::diskImage, "it is cut short: the image ends before its file system does"},
+        {"an archive cut short", "ERRORS:\nUnexpected end of data\n", ToolFormat::arj, "it is cut short"},
+        {"a broken cluster chain", "Type = FAT\nERROR: Data Error : LONG.TXT\nSub items Errors: 1\n", ToolFormat::diskImage,
+         "the clusters of 'LONG.TXT' cannot be read: a loop or a break in the FAT"},
+        {"no file system to open", "ERROR: /dev/fd/3 : /dev/fd/3\nOpen ERROR: Cannot open the file as [FAT] archive\n",
+         ToolFormat::partitionedDisk, "its FAT file system cannot be read: a loop or a break in the FAT, or a damaged boot sector"},
+        {"damaged packed bytes", "ERROR: Data Error : ART1.TXT\n", ToolFormat::arj, "the packed bytes of 'ART1.TXT' are damaged"},
+        {"a checksum", "ERROR: CRC Failed : ART1.TXT\n", ToolFormat::zip, "'ART1.TXT' does not match its checksum"},
+        {"lhasa's checksum", "art1.txt\t- CRC error\n", ToolFormat::lha, "a member does not match its checksum"},
+        {"anything else", "ERROR: /dev/fd/3 : /dev/fd/3\n", ToolFormat::arj, "the unpacker found it unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(source::ToolComplaintInWords(c.output, c.format), c.words);
+    }
 }
 
 TEST(ToolListing, RefusedForTheFirstBrokenRule) {
