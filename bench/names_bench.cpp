@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_readers.h"
-#include "platform/file_system.h"
-#include "platform/name_resolver.h"
+#include "files/file_system.h"
+#include "files/name_resolver.h"
 #include "support/fakes.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The shape of src/: no file over 400 lines, no two folders that include each other (nor a
-longer circle of folders), and no two files that call each other.
+"""The shape of src/: each folder one CMake target named after it, no file over 400 lines, no two
+folders that include each other (nor a longer circle of folders), and no two files that call each
+other.
 
 Folders: a folder includes another when one of its files includes a header of the other.
 
@@ -30,7 +31,7 @@ def main(root: pathlib.Path) -> int:
     src = root / "src"
     files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp", ".in") and p.is_file())
     texts = {p.relative_to(src).as_posix(): p.read_text(encoding="utf-8", errors="replace") for p in files}
-    breaches = []
+    breaches = [f"{folder}: no CMake target of its name" for folder in folders_without_target(src)]
     for name, text in texts.items():
         lines = text.count("\n")
         if lines > MAX_FILE_LINES:
@@ -59,6 +60,17 @@ def main(root: pathlib.Path) -> int:
     for breach in breaches:
         print(f"shape: {breach}")
     return 1 if breaches else 0
+
+
+def folders_without_target(src: pathlib.Path) -> list[str]:
+    """Folders of src/ whose CMakeLists.txt does not build a library or program named after them."""
+    missing = []
+    for folder in sorted(p for p in src.iterdir() if p.is_dir()):
+        cmake = folder / "CMakeLists.txt"
+        text = cmake.read_text(encoding="utf-8") if cmake.is_file() else ""
+        if not re.search(rf"\badd_(?:library|executable)\(\s*{re.escape(folder.name)}\b", text):
+            missing.append(folder.name)
+    return missing
 
 
 def unit_of(name: str) -> str:

@@ -3,11 +3,11 @@
 
 #include <array>
 
-#include "platform/child_program.h"
-#include "platform/cp437.h"
-#include "platform/dos_emulator.h"
-#include "platform/dos_names.h"
-#include "platform/dos_errors.h"
+#include "dos/child_program.h"
+#include "text/cp437.h"
+#include "dos/dos_emulator.h"
+#include "files/dos_names.h"
+#include "system/dos_errors.h"
 
 namespace demo {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "batch_script.h"
-#include "platform/child_program.h"
-#include "platform/system_services.h"
+#include "dos/child_program.h"
+#include "system/system_services.h"
 #include "raw_keys.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "app/commands.h"
 #include "exporter/export_issue.h"
 #include "exporter/screen_tour.h"
-#include "platform/file_system.h"
-#include "platform/reader_end.h"
+#include "files/file_system.h"
 #include "source/issue_source.h"
+#include "system/reader_end.h"
 
 namespace app {
 

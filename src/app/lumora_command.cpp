@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/child_program.h"
-#include "platform/dos_emulator.h"
-#include "platform/dos_errors.h"
-#include "platform/dos_names.h"
-#include "platform/file_system.h"
-#include "platform/system_services.h"
+#include "dos/child_program.h"
+#include "dos/dos_emulator.h"
+#include "files/dos_names.h"
+#include "files/file_system.h"
+#include "system/dos_errors.h"
+#include "system/system_services.h"
 
 namespace {
 

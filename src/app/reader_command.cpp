@@ -11,7 +11,7 @@
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 #include "source/issue_source.h"
 
 namespace app {

@@ -15,12 +15,12 @@
 
 #include "control/start_up.h"
 #include "core/state.h"
-#include "platform/child_program.h"
-#include "platform/fatal_signals.h"
+#include "dos/child_program.h"
 #include "platform/platform.h"
-#include "platform/reader_end.h"
-#include "platform/system_services.h"
-#include "platform/terminal.h"
+#include "system/fatal_signals.h"
+#include "system/reader_end.h"
+#include "system/system_services.h"
+#include "terminal/terminal.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace app {
 

@@ -6,9 +6,9 @@
 #include "catalogue/text_reading.h"
 #include "core/fatal_error.h"
 #include "core/reading_observer.h"
-#include "platform/dos_errors.h"
-#include "platform/reader_end.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
+#include "system/dos_errors.h"
+#include "system/reader_end.h"
 
 namespace catalogue {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
 
 namespace catalogue {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/reading_observer.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 
 namespace catalogue {
 

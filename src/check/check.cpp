@@ -6,7 +6,7 @@
 #include "check/name_checks.h"
 #include "check/reader_pass.h"
 #include "check/report.h"
-#include "platform/dos_names.h"
+#include "files/dos_names.h"
 #include "screen/colour_scheme.h"
 
 namespace check {

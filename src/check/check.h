@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "platform/file_system.h"
-#include "platform/name_resolver.h"
+#include "files/file_system.h"
+#include "files/name_resolver.h"
 
 namespace check {
 

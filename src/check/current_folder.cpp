@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dos_emulator.h"
+#include "dos/dos_emulator.h"
 
 namespace check {
 

@@ -8,8 +8,8 @@
 #include "check/byte_checks.h"
 #include "check/reader_pass.h"
 #include "check/report.h"
-#include "platform/cp437.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
+#include "text/cp437.h"
 
 namespace check {
 

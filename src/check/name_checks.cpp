@@ -6,7 +6,7 @@
 #include <set>
 
 #include "catalogue/catalogue_readers.h"
-#include "platform/dos_names.h"
+#include "files/dos_names.h"
 #include "screen/colour_scheme.h"
 
 namespace check {

@@ -6,8 +6,8 @@
 
 #include "catalogue/catalogue_readers.h"
 #include "platform/platform.h"
-#include "platform/reader_end.h"
 #include "screen/colour_scheme.h"
+#include "system/reader_end.h"
 #include "viewer/colour_markup.h"
 #include "viewer/text_store.h"
 

@@ -8,7 +8,7 @@
 
 #include "check/reading_listener.h"
 #include "check/report.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace check {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "catalogue/catalogue_readers.h"
-#include "platform/cp437.h"
 #include "screen/colour_scheme.h"
+#include "text/cp437.h"
 
 namespace check {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "platform/file_system.h"
+#include "files/file_system.h"
 
 namespace check {
 

@@ -5,9 +5,9 @@
 #include "control/idle_wait.h"
 #include "core/fatal_error.h"
 #include "core/version.h"
-#include "platform/cp437.h"
-#include "platform/key_codes.h"
 #include "screen/colour_scheme.h"
+#include "text/cp437.h"
+#include "text/key_codes.h"
 
 namespace control {
 

@@ -4,10 +4,10 @@
 #include "control/exit_dialogue.h"
 #include "control/idle_wait.h"
 #include "control/open_entry.h"
-#include "platform/key_codes.h"
 #include "screen/colour_scheme.h"
 #include "screen/help_screen.h"
 #include "screen/main_screen.h"
+#include "text/key_codes.h"
 #include "viewer/paging.h"
 #include "viewer/text_window.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace core {
 

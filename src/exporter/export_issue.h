@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/services.h"
+#include "files/file_system.h"
+#include "system/services.h"
 
 namespace exporter {
 

@@ -1,7 +1,7 @@
 // The exporter's headless services.
 #include "exporter/headless_services.h"
 
-#include "platform/dos_errors.h"
+#include "system/dos_errors.h"
 
 namespace exporter {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/cell_screen.h"
-#include "platform/file_system.h"
-#include "platform/services.h"
+#include "files/file_system.h"
+#include "system/services.h"
+#include "text/cell_screen.h"
 
 namespace exporter {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cell_screen.h"
+#include "text/cell_screen.h"
 
 namespace exporter {
 

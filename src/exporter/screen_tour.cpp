@@ -7,10 +7,10 @@
 #include "control/start_up.h"
 #include "core/state.h"
 #include "exporter/headless_services.h"
-#include "platform/cp437.h"
-#include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
+#include "text/cp437.h"
+#include "text/key_codes.h"
 #include "viewer/text_store.h"
 #include "viewer/text_window.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cell_screen.h"
-#include "platform/file_system.h"
-#include "platform/services.h"
+#include "files/file_system.h"
+#include "system/services.h"
+#include "text/cell_screen.h"
 
 namespace exporter {
 

@@ -5,7 +5,7 @@
 
 #include "core/state.h"
 #include "exporter/screen_picture.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace exporter {
 

@@ -6,7 +6,7 @@
 
 #include "catalogue/catalogue_readers.h"
 #include "core/fatal_error.h"
-#include "platform/dos_names.h"
+#include "files/dos_names.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
 

@@ -1,7 +1,7 @@
 // The Platform facade: forwards to the services and shows the screen before every wait.
 #include "platform/platform.h"
 
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
 
 namespace platform {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cell_screen.h"
-#include "platform/file_system.h"
-#include "platform/services.h"
-#include "platform/text_file.h"
+#include "files/file_system.h"
+#include "files/text_file.h"
+#include "system/services.h"
+#include "text/cell_screen.h"
 
 namespace platform {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "catalogue/text_reading.h"
-#include "platform/key_codes.h"
-#include "platform/text_file.h"
+#include "files/text_file.h"
 #include "screen/info_panel.h"
 #include "screen/main_screen.h"
+#include "text/key_codes.h"
 
 namespace screen {
 

@@ -1,7 +1,7 @@
 // The double-line frame glyphs of the info panel and the help box, as code page 437 bytes.
 #pragma once
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace screen::glyph {
 

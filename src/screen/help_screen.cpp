@@ -8,11 +8,11 @@
 #include <new>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/reader_end.h"
 #include "screen/frame_glyphs.h"
 #include "screen/info_panel.h"
 #include "screen/main_screen.h"
+#include "system/reader_end.h"
+#include "text/cp437.h"
 
 namespace screen {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/cp437.h"
 #include "screen/frame_glyphs.h"
 #include "screen/info_panel.h"
+#include "text/cp437.h"
 
 namespace screen {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace source {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/name_resolver.h"
+#include "files/file_system.h"
+#include "files/name_resolver.h"
 
 namespace source {
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos_emulator.h"
+#include "dos/dos_emulator.h"
 #include "source/member_rules.h"
 #include "source/unpacked_tree.h"
 

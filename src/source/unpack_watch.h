@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ending_signals.h"
+#include "system/ending_signals.h"
 
 namespace source {
 

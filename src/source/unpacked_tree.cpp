@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/name_resolver.h"
+#include "files/name_resolver.h"
 #include "source/member_rules.h"
 
 namespace source {

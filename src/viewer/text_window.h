@@ -2,7 +2,7 @@
 // are shown, and the whole screen that every drawing returns to.
 #pragma once
 
-#include "platform/cell_screen.h"
+#include "text/cell_screen.h"
 
 namespace viewer {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/fatal_error.h"
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
 #include "support/fakes.h"
 
 namespace {

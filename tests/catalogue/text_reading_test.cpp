@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
 #include "support/memory_file_system.h"
 
 namespace {

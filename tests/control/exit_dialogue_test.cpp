@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "issue.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace control_testing {
 namespace {

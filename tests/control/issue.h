@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control/start_up.h"
-#include "platform/key_codes.h"
+#include "text/key_codes.h"
 #include "support/fakes.h"
 
 namespace control_testing {

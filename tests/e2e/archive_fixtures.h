@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_emulator.h"
+#include "dos/dos_emulator.h"
 
 namespace e2e {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/attribute_look.h"
+#include "terminal/attribute_look.h"
 
 namespace e2e {
 

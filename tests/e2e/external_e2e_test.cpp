@@ -16,8 +16,8 @@
 #include "e2e_checks.h"
 #include "harness.h"
 #include "issue_folder.h"
-#include "platform/cp437.h"
-#include "platform/dos_emulator.h"
+#include "text/cp437.h"
+#include "dos/dos_emulator.h"
 
 namespace {
 

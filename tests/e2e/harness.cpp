@@ -20,8 +20,8 @@
 
 #include <vterm.h>
 
-#include "platform/attribute_look.h"
-#include "platform/cp437.h"
+#include "terminal/attribute_look.h"
+#include "text/cp437.h"
 
 extern char** environ;
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/run_reader.h"
-#include "platform/file_system.h"
-#include "platform/reader_end.h"
+#include "files/file_system.h"
+#include "system/reader_end.h"
 
 namespace {
 

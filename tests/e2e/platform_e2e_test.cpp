@@ -13,7 +13,7 @@
 
 #include "e2e_checks.h"
 #include "harness.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #ifndef PLATFORM_PROBE_PATH
 #error "PLATFORM_PROBE_PATH must name the probe program"

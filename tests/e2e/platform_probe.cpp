@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cell_screen.h"
-#include "platform/cp437.h"
-#include "platform/reader_end.h"
-#include "platform/terminal.h"
+#include "text/cell_screen.h"
+#include "text/cp437.h"
+#include "system/reader_end.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "e2e/e2e_checks.h"
 #include "e2e/harness.h"
 #include "e2e/issue_folder.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #ifndef LUMORA_PATH
 #error "LUMORA_PATH must name the reader"

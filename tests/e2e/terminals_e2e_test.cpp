@@ -26,7 +26,7 @@
 
 #include "e2e_checks.h"
 #include "issue_folder.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #ifndef LUMORA_PATH
 #error "LUMORA_PATH must name the reader"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/vga_palette.h"
+#include "text/cp437.h"
+#include "text/vga_palette.h"
 #include "png_pixels.h"
 
 namespace {

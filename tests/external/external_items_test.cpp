@@ -10,7 +10,7 @@
 
 #include "core/fatal_error.h"
 #include "external/external_items.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/main_screen.h"
 #include "support/fakes.h"
 

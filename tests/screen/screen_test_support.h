@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/main_screen.h"
 #include "support/fakes.h"
 

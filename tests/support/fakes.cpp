@@ -1,7 +1,7 @@
 // Fakes of the platform's services for the reader's tests.
 #include "support/fakes.h"
 
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
 
 namespace testing_support {
 

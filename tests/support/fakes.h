@@ -12,8 +12,8 @@
 
 #include "core/state.h"
 #include "platform/platform.h"
-#include "platform/reader_end.h"
-#include "platform/services.h"
+#include "system/reader_end.h"
+#include "system/services.h"
 #include "support/memory_file_system.h"
 
 namespace testing_support {

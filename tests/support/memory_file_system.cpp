@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/reader_end.h"
+#include "system/reader_end.h"
 #include "support/memory_folder_lookup.h"
 
 namespace testing_support {

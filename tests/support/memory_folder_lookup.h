@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/name_resolver.h"
+#include "files/name_resolver.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 // The attribute look: attribute bytes to colour pairs and video attributes, per colour mode.
-#include "platform/attribute_look.h"
+#include "terminal/attribute_look.h"
 
-#include "platform/vga_palette.h"
+#include "text/vga_palette.h"
 
 #include <gtest/gtest.h>
 

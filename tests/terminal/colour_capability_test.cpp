@@ -1,5 +1,5 @@
 // Which colours the reader sends, for the terminal types and environments users have.
-#include "platform/colour_capability.h"
+#include "terminal/colour_capability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What of the last screen stays in the terminal after the end.
-#include "platform/kept_screen.h"
+#include "terminal/kept_screen.h"
 
 #include <gtest/gtest.h>
 

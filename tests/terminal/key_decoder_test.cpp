@@ -1,5 +1,5 @@
 // The key decoder, fed as curses would feed it: characters, function keys, ends of bursts.
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1

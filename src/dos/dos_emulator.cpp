@@ -1,0 +1,271 @@
+// DOS programs run inside the emulator, from a work folder of their own that holds the
+// emulator's configuration, the loader, its job and its result.
+#include "dos/dos_emulator.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "files/dos_names.h"
+#include "files/file_system.h"
+#include "system/dos_errors.h"
+#include "system/process.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view loaderName = "START.COM";
+constexpr std::string_view jobName = "JOB";
+constexpr std::string_view resultName = "RESULT";
+constexpr std::string_view configurationName = "dosbox.conf";
+constexpr std::string_view terminalScreenName = "terminal_screen.so";
+constexpr std::string_view shellMessagesName = "shell.lng";
+// The emulator's shell greets with a box of its own before the program starts; on the terminal
+// it would stand there as coloured characters until the program draws. These messages of its
+// language file are empty.
+constexpr std::string_view quietShellMessages =
+    ":SHELL_STARTUP_BEGIN\n\n.\n:SHELL_STARTUP_CGA\n\n.\n"
+    ":SHELL_STARTUP_HERC\n\n.\n:SHELL_STARTUP_DEBUG\n\n.\n"
+    ":SHELL_STARTUP_END\n\n.\n";
+// The loader's result while the program runs; left behind when the emulator was closed then.
+constexpr std::uint16_t stillRunning = 0xFFFF;
+
+// Up to `count` bytes from the start of the file; nothing when it cannot be read.
+std::optional<std::string> FirstBytes(const std::string& path, std::size_t count) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(count, '\0');
+    ssize_t n;
+    do {
+        n = read(fd, bytes.data(), count);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    if (n < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+}
+
+// Writes a new file `path` holding `bytes`; false (errno set) when that fails.
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+// The loader's result: the two bytes it wrote, or nothing when it wrote no such thing.
+std::optional<std::uint16_t> ReadResult(const std::string& path) {
+    const std::optional<std::string> bytes = FirstBytes(path, 3);
+    if (!bytes || bytes->size() != 2) return std::nullopt;
+    const auto low = static_cast<unsigned char>((*bytes)[0]);
+    const auto high = static_cast<unsigned char>((*bytes)[1]);
+    return static_cast<std::uint16_t>(low | high << 8);
+}
+
+// A private folder made for one run, removed with all it holds (whatever the program wrote
+// on drive D: included) when the run is over.
+class WorkFolder {
+public:
+    explicit WorkFolder(Environment& environment) {
+        const std::string temporary = environment.Get("TMPDIR");
+        std::string pattern = (IsPlainFolderPath(temporary) ? temporary : std::string("/tmp")) + "/lumora-dos.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        } else {
+            error_ = errno;
+        }
+    }
+    ~WorkFolder() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool Made() const { return !path_.empty(); }
+    int Error() const { return error_; }  // why it could not be made
+    const std::string& Path() const { return path_; }
+    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+private:
+    std::string path_;
+    int error_ = 0;
+};
+
+}  // namespace
+
+bool IsDosProgram(const std::string& path) {
+    if (!IsRegularFile(path)) return false;
+    return HasExtension(path, ".COM") || FirstBytes(path, 2) == "MZ";
+}
+
+std::string LoaderJob(std::string_view dosPath, std::string_view tail) {
+    tail = tail.substr(0, std::min(tail.size(), commandTailCapacity));
+    std::string job(dosPath);
+    job += '\0';
+    job += static_cast<char>(tail.size());
+    job += tail;
+    job += '\r';
+    return job;
+}
+
+std::optional<DosVideo> ChosenDosVideo(Environment& environment) {
+    const std::string choice = environment.Get(dosVideoVariable);
+    if (choice.empty()) return DisplayAvailable(environment) ? DosVideo::window : DosVideo::terminal;
+    if (choice == "window") return DosVideo::window;
+    if (choice == "terminal") return DosVideo::terminal;
+    if (choice == "none") return DosVideo::none;
+    return std::nullopt;
+}
+
+std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
+    const std::string folder(workFolder);
+    // One line of the file a line:
+    // clang-format off
+    // On the terminal the character-drawing library scales the frame to the terminal's size
+    // itself, and the keys it reports carry characters, not a PC keyboard's scan codes. Sound
+    // stays off: over a remote login it would play on another machine.
+    const std::string terminal = video != DosVideo::terminal ? "" :
+        "output=surface\n"
+        "usescancodes=false\n"
+        "[render]\n"
+        "scaler=none\n"
+        "aspect=false\n"
+        "[mixer]\n"
+        "nosound=true\n"
+        "[midi]\n"
+        "mpu401=none\n"
+        "mididevice=none\n";
+    return "# One run of a DOS program for Lumora, written for it and removed after it.\n"
+           "[sdl]\n"
+           "fullscreen=false\n"
+           "mapperfile=" + folder + "/mapper.map\n" +
+           terminal +
+           "[dosbox]\n"
+           "captures=" + folder + "/capture\n" +
+           (video == DosVideo::terminal ? "language=" + folder + "/" + std::string(shellMessagesName) + "\n" : "") +
+           "[autoexec]\n"
+           "@ECHO OFF\n"
+           "MOUNT C . > NUL\n"
+           "MOUNT D " + folder + " > NUL\n"
+           "C:\n"
+           "D:\\" + std::string(loaderName) + "\n"
+           "EXIT\n";
+    // clang-format on
+}
+
+std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload) {
+    std::string preloads(preload);
+    const std::string others = environment.Get("LD_PRELOAD");
+    if (!others.empty()) preloads += ":" + others;
+    // The curses driver named: the library would open a window of its own where it finds a
+    // display. Block glyphs show a picture best; the Linux console's font has only the shades
+    // among them. No dithering: it speckles even a black screen.
+    const std::string glyphs = environment.Get("TERM").rfind("linux", 0) == 0 ? "shades" : "blocks";
+    return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads, "LUMORA_DOS_GLYPHS=" + glyphs,
+            "LUMORA_DOS_DITHERING=none"};
+}
+
+bool DisplayAvailable(Environment& environment) {
+    return !environment.Get("DISPLAY").empty() || !environment.Get("WAYLAND_DISPLAY").empty() ||
+           !environment.Get("SDL_VIDEODRIVER").empty();
+}
+
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath) {
+    while (true) {
+        const std::size_t colon = searchPath.find(':');
+        const std::string_view directory = searchPath.substr(0, colon);
+        if (!directory.empty() && directory.front() == '/') {
+            std::string candidate(directory);
+            if (candidate.back() != '/') candidate += '/';
+            candidate += name;
+            if (IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        if (colon == std::string_view::npos) return {};
+        searchPath.remove_prefix(colon + 1);
+    }
+}
+
+int DosEmulator::Fail(int code, std::string problem) {
+    problem_ = std::move(problem);
+    return code;
+}
+
+int DosEmulator::CheckScreen(DosVideo video) {
+    // Without a display the window would wait where nobody sees it.
+    if (video == DosVideo::window && !DisplayAvailable(environment_)) {
+        return Fail(dos::accessDenied, "no display for the DOS emulator: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    // Curses draws on standard output and reads the keys from standard input.
+    if (video == DosVideo::terminal && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+        return Fail(dos::accessDenied, "no terminal to show the DOS screen on");
+    }
+    return 0;
+}
+
+int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
+    problem_.clear();
+    if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
+    const std::optional<DosVideo> video = ChosenDosVideo(environment_);
+    const std::string variable(dosVideoVariable);
+    if (!video) return Fail(dos::accessDenied, variable + " is none of window, terminal and none");
+    if (*video == DosVideo::none) return Fail(dos::accessDenied, "DOS programs are not run: " + variable + " is none");
+    const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
+    if (emulator.empty()) {
+        return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");
+    }
+    if (const int code = CheckScreen(*video); code != 0) return code;
+
+    const WorkFolder work(environment_);
+    if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
+    const bool onTerminal = *video == DosVideo::terminal;
+    const std::string configuration = work.File(configurationName);
+    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
+        !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
+        !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
+        (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
+                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages)))) {
+        return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
+    }
+
+    // Its messages are not the reader's: they would land on the loading screen. On the
+    // terminal its standard output must stay the terminal, which the library it is given moves
+    // the messages off.
+    const int error = onTerminal
+                          ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                                         TerminalVideoSettings(environment_, work.File(terminalScreenName)))
+                          : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
+    if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
+
+    const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));
+    if (!result)
+        return Fail(dos::accessDenied,
+                    "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
+    // Closed while the program ran: it was started, which is all the reader asks.
+    if (*result == stillRunning) return 0;
+    return *result;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// DOS programs on Unix: run inside a PC emulator (DOSBox) with the current directory as
+// drive C:, started there by a loader of our own so that the program gets exactly its command
+// tail and the reader learns whether DOS could start it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "system/job_control.h"
+#include "system/services.h"
+
+namespace platform {
+
+// The emulator's own command interpreter, as a DOS path inside the emulator.
+inline constexpr std::string_view dosCommandInterpreter = "Z:\\COMMAND.COM";
+// The program searched for along PATH.
+inline constexpr std::string_view emulatorProgram = "dosbox";
+// The most characters of a DOS path (its NUL makes it 128).
+inline constexpr std::size_t dosPathCapacity = 127;
+// The most characters a DOS command tail holds (a length byte before, a CR after them).
+inline constexpr std::size_t commandTailCapacity = 126;
+
+// Whether the file must be run by the emulator: a name ending in ".COM" in any letter case, or
+// a regular file that starts with the signature "MZ" of a DOS executable.
+bool IsDosProgram(const std::string& path);
+
+// The loader's job file: the program's DOS path, a NUL, then the command tail as DOS keeps it
+// (length byte, characters, CR), cut to the capacity of a tail.
+std::string LoaderJob(std::string_view dosPath, std::string_view tail);
+
+// Where the emulator shows the DOS screen: in a window of its own, on the reader's terminal as
+// coloured characters, or nowhere (DOS programs are then not run).
+enum class DosVideo { window, terminal, none };
+
+// The variable through which the user chooses: "window", "terminal" or "none".
+inline constexpr std::string_view dosVideoVariable = "LUMORA_DOS_VIDEO";
+
+// The user's choice; without one a window where there is a display, else the terminal.
+// Nothing when the variable holds none of the three names.
+std::optional<DosVideo> ChosenDosVideo(Environment& environment);
+
+// The emulator's whole configuration for one run whose work folder (drive D:) is
+// `workFolder`: nothing of the user's own configuration is read or written. On the terminal
+// the screen is drawn without scaling and the sound is off.
+std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video = DosVideo::window);
+
+// What the emulator's environment gets besides the reader's for drawing on the terminal, with
+// `preload` the library (in the work folder) that keeps its messages off the screen.
+std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload);
+
+// Whether the emulator has a screen to open its window on: a display, or a video driver the
+// user chose for it.
+bool DisplayAvailable(Environment& environment);
+
+// The first executable file `name` in one of the absolute directories of `searchPath` (a
+// colon-separated list); empty when there is none. Relative entries are passed over: they
+// would find a program in the issue's folder.
+std::string FindOnSearchPath(std::string_view name, std::string_view searchPath);
+
+// The loader's code, assembled with the build.
+std::string_view DosLoaderImage();
+// The library loaded into the emulator when it draws on the terminal, built with the program.
+std::string_view DosTerminalScreenImage();
+
+class DosEmulator {
+public:
+    // The emulator runs with the signals of `start` (see StartAndWait).
+    explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture())
+        : environment_(environment), start_(start) {}
+
+    // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
+    // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
+    // 2 when the emulator is not installed, 5 when it has nowhere to show the DOS screen (the
+    // choice is none, or the window has no display, or the terminal is no terminal) or ended
+    // without starting the program, and DOS's own code when DOS refused the program (3 for a
+    // path longer than DOS takes).
+    int Run(std::string_view dosPath, std::string_view tail);
+
+    // Why the last run failed before DOS could answer, for a person to read ("the DOS emulator
+    // dosbox is not installed"); empty after a run that reached DOS.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    int Fail(int code, std::string problem);
+    // 0 when there is a display for the window or a terminal to draw on, else 5.
+    int CheckScreen(DosVideo video);
+
+    Environment& environment_;
+    StartSignals start_;
+    std::string problem_;
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// The text-file handle and the safe replacement of a file's contents.
+#include "files/text_file.h"
+
+#include "system/reader_end.h"
+
+namespace platform {
+
+TextFile::~TextFile() {
+    if (handle_ >= 0) files_.Close(handle_);
+}
+
+void TextFile::OpenRead(std::string_view name) {
+    if (handle_ >= 0) Close();
+    name_ = std::string(name);
+    int handle = -1;
+    if (const int error = files_.OpenRead(name_, handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
+    handle_ = handle;
+    size_ = position_ = 0;
+    taken_ = 0;
+    endReached_ = false;
+}
+
+void TextFile::Fill() {
+    if (endReached_ || position_ < size_) return;
+    if (handle_ < 0) throw ReaderEnd::RunTimeError(dos::fileNotOpen, name_);
+    std::size_t got = 0;
+    if (const int error = files_.Read(handle_, buffer_, sizeof buffer_, got); error != 0) {
+        throw ReaderEnd::RunTimeError(error, name_);
+    }
+    taken_ += size_;
+    size_ = got;
+    position_ = 0;
+    if (got == 0) endReached_ = true;
+    readSinceCheck_ += got;
+    if (readSinceCheck_ >= checkEveryBytes) {
+        readSinceCheck_ = 0;
+        if (longReadCheck_) longReadCheck_();
+    }
+}
+
+int TextFile::PeekAfterFill() {
+    Fill();
+    if (position_ >= size_) return -1;
+    return static_cast<std::uint8_t>(buffer_[position_]);
+}
+
+void TextFile::Close() {
+    if (handle_ < 0) return;
+    const int handle = handle_;
+    handle_ = -1;
+    if (const int error = files_.Close(handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
+}
+
+bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents) {
+    // An existing file of the name in another letter case is the one replaced, under its own
+    // name, so that the folder never holds two of them.
+    const std::string path = files.Locate(name);
+    int handle = -1;
+    std::string temporary;
+    if (files.CreateBeside(path, handle, temporary) != 0) return false;
+    bool ok = files.Write(handle, contents.data(), contents.size()) == 0;
+    if (ok) {
+        ok = files.SyncAndClose(handle) == 0;
+    } else {
+        files.Close(handle);
+    }
+    if (ok) ok = files.Rename(temporary, path) == 0;
+    if (!ok) files.Remove(temporary);
+    return ok;
+}
+
+}  // namespace platform

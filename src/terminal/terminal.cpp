@@ -1,0 +1,358 @@
+// The terminal: curses started and ended, the terminal handed to a child and taken back, and
+// what stays on it after the end. The screen and keyboard sides are terminal_output and
+// terminal_input; what they decide without the terminal is in attribute_look and key_decoder.
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <term.h>
+// term.h names every terminfo capability as a macro; these two clash with the cell screen's
+// dimensions and are not used here.
+#undef columns
+#undef lines
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "system/ending_signals.h"
+#include "system/fatal_signals.h"
+#include "system/signal_pipe.h"
+#include "terminal/colour_capability.h"
+#include "terminal/kept_screen.h"
+#include "terminal/terminal_description.h"
+#include "terminal/terminal_device.h"
+#include "terminal/terminal_input.h"
+#include "terminal/terminal_output.h"
+
+namespace platform {
+
+namespace {
+
+// How long curses waits after an ESC for the rest of a key's sequence. Keys arrive from the
+// terminal in one burst, so a few tens of milliseconds tell a lone ESC from a sequence.
+constexpr int escapeDelayMilliseconds = 25;
+
+// The signals that end the reader, but for those ignored from the start, then SIGWINCH, which
+// wakes a wait so a resize repaints at once.
+std::vector<int> HandledSignals() {
+    std::vector<int> signals;
+    for (const int signal : endingSignals) {
+        if (!IsIgnored(signal)) signals.push_back(signal);
+    }
+    signals.push_back(SIGWINCH);
+    return signals;
+}
+
+// A string capability of the terminal, or null when it has none.
+const char* Capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+    return value;
+}
+
+// The colour facts of the terminal description curses has loaded.
+ColourFacts LoadedColourFacts() {
+    ColourFacts facts;
+    facts.colours = tigetnum("colors");
+    facts.pairs = tigetnum("pairs");
+    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
+    const char* rgbString = tigetstr("RGB");
+    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
+                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
+    facts.trueColourFlag = tigetflag("Tc") > 0;
+    return facts;
+}
+
+// Looks a terminal type up in the terminfo database without writing to the terminal, leaving
+// the description loaded before as it was.
+std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    int found = 0;
+    std::optional<ColourFacts> facts;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
+        facts = LoadedColourFacts();
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return facts;
+}
+
+extern "C" int PutToStdout(int c) { return std::fputc(c, stdout); }
+
+// Sends a capability string (padding and all) straight to the terminal. Used only where curses
+// has flushed its own output and writes nothing in between: around a hand-over and at the end.
+void Send(const char* value) {
+    if (value == nullptr) return;
+    tputs(value, 1, PutToStdout);
+    std::fflush(stdout);
+}
+
+// Looks the terminal type up without writing to the terminal (newterm would already write):
+// empty when it is usable, else why not.
+std::string CheckTerminalType(const std::string& type) {
+    int lookup = 0;
+    errno = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+        // Out of memory is the run-time stop's, as anywhere else.
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return WhyNoDescription(type, lookup);
+    }
+    const bool canPlaceCursor = Capability("cup") != nullptr;
+    del_curterm(cur_term);
+    if (!canPlaceCursor) return "lumora: the terminal \"" + type + "\" cannot place the cursor";
+    return {};
+}
+
+// The modes the reader reads keys and writes the screen in.
+void SetModes() {
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(escapeDelayMilliseconds);
+    // No check for typed-ahead keys during an update: curses would flush its output before each
+    // check and send a screen in many small writes instead of one.
+    typeahead(-1);
+    // Lets curses scroll the text window with the terminal's scroll region instead of
+    // rewriting its rows.
+    idlok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, TRUE);
+}
+
+// Gives the terminal back with a clean screen and the cursor at its top left, where the kept
+// rows are written next. On an alternate screen the clearing is never seen: leaving it brings
+// back the shell's screen and cursor. Where the terminal has none, or ignores the switch (GNU
+// screen with altscreen off, xterm with titeInhibit), the kept rows stand at the top of a clean
+// screen instead of under the reader's scrolled one. Not endwin: it moves the cursor to the
+// bottom row before it leaves the alternate screen.
+void LeaveClean() {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    curs_set(1);
+    // The keypad back in its normal mode and the line discipline as the shell left it.
+    reset_shell_mode();
+    Send(Capability("sgr0"));
+    Send(Capability("op"));
+    Send(Capability("rmcup"));
+    // Wherever leaving the alternate screen puts the cursor back, the kept rows start at the
+    // beginning of that line.
+    std::fputc('\r', stdout);
+    std::fflush(stdout);
+}
+
+// What puts the terminal's screen back when nothing else can run: out of the alternate screen,
+// the cursor shown, plain attributes and colours, the keypad back in its normal mode.
+std::string ResetBytes() {
+    std::string bytes;
+    for (const char* name : {"rmcup", "cnorm", "sgr0", "op", "rmkx"}) {
+        if (const char* value = Capability(name)) bytes += WithoutPadding(value);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+struct Terminal::Impl {
+    explicit Impl(std::unique_ptr<SignalPipe> pipe) : signals(std::move(pipe)), input(*signals, output) {}
+
+    std::unique_ptr<SignalPipe> signals;
+    CursesOutput output;
+    CursesInput input;
+    SCREEN* cursesScreen = nullptr;
+    std::unique_ptr<FatalSignalGuard> faultGuard;
+    // The terminal's file flags as found at the start (its blocking mode among them).
+    int foundFlags = -1;
+    bool handedOver = false;
+    // Whether the reader's group was the terminal's foreground when it handed the terminal over.
+    bool hadForeground = false;
+    bool finished = false;
+
+    // Starts curses on the terminal, notes how the terminal was found and arms the fault guard.
+    // False (errno telling why, where the system said) when curses cannot start.
+    bool Start(const ColourChoice& colours);
+};
+
+std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "lumora: standard input and output must be a terminal";
+        return nullptr;
+    }
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        error = "lumora: the terminal type is not known (TERM is not set)";
+        return nullptr;
+    }
+    UseUtf8Locale();
+    // Made before curses installs its own handlers, so that the end puts back the process's.
+    std::string pipeError;
+    std::unique_ptr<SignalPipe> signals = SignalPipe::Open(HandledSignals(), pipeError);
+    if (!signals) {
+        error = "lumora: cannot set up the terminal (" + pipeError + ")";
+        return nullptr;
+    }
+    error = CheckTerminalType(type);
+    if (!error.empty()) return nullptr;
+    const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
+    // Made before curses starts, finished until it has: should anything after fail, the
+    // destructor gives the terminal back.
+    auto impl = std::make_unique<Impl>(std::move(signals));
+    impl->finished = true;
+    std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
+    if (!terminal->impl_->Start(colours)) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
+        return nullptr;
+    }
+    return terminal;
+}
+
+bool Terminal::Impl::Start(const ColourChoice& colours) {
+    termios foundModes{};
+    const bool haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
+    foundFlags = fcntl(STDIN_FILENO, F_GETFL);
+    // Standard output to a terminal is line-buffered: every row of an update would go out in a
+    // write of its own. Fully buffered, an update leaves in one write when curses flushes.
+    static char outputBuffer[1 << 16];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    if (StartSizeUnusable()) use_env(FALSE);
+    errno = 0;
+    // The description the colours were chosen with: TERM's own, or a richer one of the same
+    // emulator.
+    cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
+    if (cursesScreen == nullptr) return false;
+    set_term(cursesScreen);
+    finished = false;
+    SetModes();
+    if (haveFoundModes)
+        faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
+    output.SetUpColours(colours.mode);
+    output.TakeSize();
+    // Until the screen has been suspended and resumed once, curses counts it as not yet set up
+    // and flushes its output at every cursor movement, which sends an update row by row in many
+    // small writes. One suspend and resume, before anything is drawn, ends that.
+    endwin();
+    doupdate();
+    // curses installs its handlers in newterm; ours go over them. A resize is taken by the
+    // keyboard side, never by curses' own handler, which would take a size it cannot address.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGWINCH, &standard, nullptr);
+    signals->Install();
+    return true;
+}
+
+Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Terminal::~Terminal() {
+    if (!impl_->finished) Finish(impl_->output.Wanted(), false);
+}
+
+void Terminal::Present(const CellScreen& screen) { impl_->output.Present(screen); }
+
+void Terminal::HandOver(const CellScreen& screen) {
+    Impl& t = *impl_;
+    if (t.finished || t.handedOver) return;
+    Present(screen);
+    // The child's output starts where the reader's cursor stands.
+    leaveok(stdscr, FALSE);
+    if (t.output.Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+    // Not endwin: that would leave the alternate screen and the child would start on the
+    // shell's old screen instead of the loading screen.
+    def_prog_mode();
+    curs_set(1);
+    reset_shell_mode();
+    t.output.ForgetCursor();
+    t.output.SetActive(false);
+    t.hadForeground = tcgetpgrp(STDIN_FILENO) == getpgrp();
+    t.handedOver = true;
+}
+
+void Terminal::TakeBack(const CellScreen& screen) {
+    Impl& t = *impl_;
+    if (t.finished || !t.handedOver) return;
+    // A child may have left the foreground to another group, or the terminal non-blocking.
+    if (t.hadForeground) TakeForeground();
+    if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
+    reset_prog_mode();
+    // The child may have left the alternate screen, the keypad's mode or its own colours. The
+    // cursor is made visible first: entering the alternate screen saves the cursor's state,
+    // which leaving it at the end brings back, and a child may have hidden it.
+    Send(Capability("cnorm"));
+    Send(Capability("smcup"));
+    Send(Capability("smkx"));
+    Send(Capability("sgr0"));
+    Send(Capability("op"));
+    t.handedOver = false;
+    t.output.SetActive(true);
+    t.output.ForgetCursor();
+    t.output.RepaintAll(screen);
+}
+
+int Terminal::ScreenMode() const { return ScreenModeOf(impl_->output.Mode()); }
+
+bool Terminal::KeyWaiting() {
+    impl_->input.Pump(0);
+    return impl_->input.HasCode();
+}
+
+std::uint8_t Terminal::ReadKeyCode() {
+    while (!impl_->input.HasCode()) impl_->input.Pump(-1);
+    return impl_->input.TakeCode();
+}
+
+void Terminal::CheckSignals() { impl_->input.CheckSignals(); }
+
+bool Terminal::WaitForKey(int milliseconds) {
+    if (!impl_->input.HasCode()) impl_->input.Pump(milliseconds < 0 ? 0 : milliseconds);
+    return impl_->input.HasCode();
+}
+
+void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
+    Impl& t = *impl_;
+    if (t.finished) return;
+    t.finished = true;
+    t.output.SetActive(false);
+    t.input.Close();
+    if (leaveScreen && !t.handedOver) {
+        LeaveClean();
+    } else {
+        curs_set(1);
+        endwin();
+    }
+    // Leaving the alternate screen may bring back a cursor state saved while it was hidden.
+    Send(Capability("cnorm"));
+    if (t.foundFlags >= 0 && fcntl(STDIN_FILENO, F_GETFL) != t.foundFlags) fcntl(STDIN_FILENO, F_SETFL, t.foundFlags);
+    t.faultGuard.reset();
+    t.signals.reset();
+    if (leaveScreen) {
+        const std::string text = KeptText(screen, KeptRows(screen), t.output.Mode());
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    delscreen(t.cursesScreen);
+    t.cursesScreen = nullptr;
+}
+
+}  // namespace platform

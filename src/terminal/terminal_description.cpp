@@ -1,0 +1,67 @@
+// The reasons a terminal's description could not be had.
+#include "terminal/terminal_description.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// A description of `type` in one of the places curses looks (its first letter, or that
+// letter's hexadecimal code, as the folder) that exists but cannot be read: the file and the
+// reason, or empty when there is none.
+std::string UnreadableDescription(const std::string& type) {
+    if (type.empty() || type.find('/') != std::string::npos) return {};
+    std::vector<std::string> folders;
+    const auto add = [&folders](const char* list) {
+        if (list == nullptr) return;
+        const std::string text(list);
+        std::size_t start = 0;
+        for (std::size_t colon = text.find(':');; colon = text.find(':', start)) {
+            if (colon > start) folders.push_back(text.substr(start, colon - start));
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+    };
+    add(std::getenv("TERMINFO"));
+    if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/.terminfo");
+    add(std::getenv("TERMINFO_DIRS"));
+    add("/etc/terminfo:/lib/terminfo:/usr/share/terminfo");
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(type[0]));
+    for (const std::string& folder : folders) {
+        for (const std::string& letter : {std::string(1, type[0]), std::string(hex)}) {
+            const std::string file = folder + "/" + letter + "/" + type;
+            if (access(file.c_str(), F_OK) == 0 && access(file.c_str(), R_OK) != 0) {
+                return file + ": " + std::strerror(errno);
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string WhyNoDescription(const std::string& type, int lookup) {
+    const std::string setUp = "lumora: cannot set up the terminal: ";
+    const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int probeError = errno;
+    if (probe >= 0) close(probe);
+    if (probe < 0 && (probeError == EMFILE || probeError == ENFILE)) {
+        return setUp + "no file descriptor is left to read its description (too many open files)";
+    }
+    if (probe < 0 && probeError == ENOMEM) return setUp + "not enough memory";
+    if (lookup < 0) return setUp + "the terminal database cannot be found";
+    const std::string unreadable = UnreadableDescription(type);
+    if (!unreadable.empty()) return setUp + "the description of \"" + type + "\" cannot be read (" + unreadable + ")";
+    return "lumora: unknown terminal type \"" + type + "\"";
+}
+
+}  // namespace platform
