@@ -14,14 +14,14 @@ namespace check {
 CheckResult CheckIssue(IssueFolder& folder) {
     Report report(folder.Files());
     const ReaderPass pass = RunReaderPass(folder.Files(), report);
-    CheckBytes(report, std::string(catalogue::catalogueFileName), true);
-    CheckBytes(report, std::string(catalogue::loadingScreenFileName), true);
-    CheckBytes(report, std::string(screen::colourFileName), false);
+    CheckBytes(report, std::string(catalogue::catalogueFileName), TextRole::catalogue);
+    CheckBytes(report, std::string(catalogue::loadingScreenFileName), TextRole::shownText);
+    CheckBytes(report, std::string(screen::colourFileName), TextRole::colourFile);
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
         if (!text && !batch) continue;
-        CheckBytes(report, entry.fileName, true);
+        CheckBytes(report, entry.fileName, batch ? TextRole::batchFile : TextRole::shownText);
         if (!batch) report.Release(entry.fileName);  // a batch file is read again for its commands
     }
     CheckNames(report, pass, folder);
