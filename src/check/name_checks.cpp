@@ -61,7 +61,8 @@ std::vector<std::string> OtherCaseSiblings(const std::vector<FolderFile>& folder
     std::vector<std::string> siblings;
     for (const FolderFile& f : folder) {
         const std::string_view name = f.name;
-        if (name == path || !name.starts_with(folderPart) || name.find('/', folderPart.size()) != std::string_view::npos)
+        if (name == path || !name.starts_with(folderPart) ||
+            name.find('/', folderPart.size()) != std::string_view::npos)
             continue;
         if (platform::SameLettersWithoutCase(LastPart(path), LastPart(name))) siblings.push_back(f.name);
     }
@@ -80,8 +81,9 @@ void CheckCase(Report& report, IssueFolder& issue, const std::vector<FolderFile>
         std::string names;
         for (const std::string& name : siblings) names += " " + Quoted(name);
         report.At(cfg, named.at, length, Code::AmbiguousName,
-                  Quoted(named.name) + " is found as it is spelled, but other files match it in another letter case:" +
-                      names + "; on a DOS disk, or unpacked where letter case does not count, only one of them is kept");
+                  Quoted(named.name) +
+                      " is found as it is spelled, but other files match it in another letter case:" + names +
+                      "; on a DOS disk, or unpacked where letter case does not count, only one of them is kept");
     } else if (!found.choices.empty()) {
         std::string names;
         for (const platform::NameChoice& choice : found.choices) {

@@ -186,7 +186,8 @@ bool UnpackWithTool(ToolFormat format, const std::string& path, const std::strin
     const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
     const std::string input = "/dev/fd/" + std::to_string(archiveDescriptor);
     const auto largestFile = static_cast<rlim_t>(limits.unpackedBytes);
-    const std::vector<std::string> listCommand = lha ? std::vector<std::string>{"v"} : std::vector<std::string>{"l", "-slt"};
+    const std::vector<std::string> listCommand =
+        lha ? std::vector<std::string>{"v"} : std::vector<std::string>{"l", "-slt"};
     const std::vector<std::string> unpackCommand =
         lha ? std::vector<std::string>{"xfw=" + folder}
             : std::vector<std::string>{"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder};
