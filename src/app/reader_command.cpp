@@ -7,12 +7,15 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
+#include "source/unpacked_tree.h"
+#include "system/held_signals.h"
 
 namespace app {
 
@@ -91,10 +94,18 @@ private:
 };
 
 int ReadIssueAt(const std::string& path) {
+    // What earlier readers left (killed with SIGKILL, a fault) goes first, without a word.
+    std::vector<std::string> problems;
+    source::SweepStaleFolders(problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "lumora: %s\n", problem.c_str());
     source::OpenOptions options;
     ProgressLine progressLine;
     if (isatty(STDERR_FILENO)) options.progress = [&progressLine](std::string_view line) { progressLine.Show(line); };
     std::string error;
+    // From here until the reader's own handlers are in force the ending signals wait, so that
+    // none ends the process with an unpacked copy left behind (the unpack itself takes them,
+    // and removes what it unpacked). Made before the issue, it is let go after the issue's end.
+    platform::EndingSignalsHeld held;
     std::unique_ptr<source::IssueSource> issue = source::OpenIssue(path, error, options);
     if (!issue) {
         std::fprintf(stderr, "lumora: %s\n", error.c_str());
@@ -108,9 +119,16 @@ int ReadIssueAt(const std::string& path) {
     }
     issue->RestoreSavedColours();
     platform::PosixFileSystem files;
-    const int exitCode = RunReader(files, [&issue] { issue->Remove(); });
-    if (!issue->KeepChangedColours(error)) std::fprintf(stderr, "lumora: %s\n", error.c_str());
-    return exitCode;
+    RunHooks hooks;
+    hooks.maskAtStart = &held.MaskFound();
+    hooks.started = [&held] { held.Release(); };
+    // Every end removes the unpacked copy before the process may end.
+    hooks.ending = [&issue](bool bySignal) {
+        std::string problem;
+        if (!bySignal && !issue->KeepChangedColours(problem)) std::fprintf(stderr, "lumora: %s\n", problem.c_str());
+        issue->Remove();
+    };
+    return RunReader(files, hooks);
 }
 
 }  // namespace

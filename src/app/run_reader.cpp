@@ -18,6 +18,7 @@
 #include "dos/child_program.h"
 #include "platform/platform.h"
 #include "system/fatal_signals.h"
+#include "system/held_signals.h"
 #include "system/reader_end.h"
 #include "system/system_services.h"
 #include "terminal/terminal.h"
@@ -70,35 +71,42 @@ int Complain(const std::string& reason, int exitCode) {
 }
 
 // Gives the terminal back and turns `end` into the process's exit code. Only an orderly end
-// leaves what the reader showed readable in the terminal. `beforeSignalEnd` runs just before the
-// process ends by a signal.
+// leaves what the reader showed readable in the terminal. The ending signals are held back from
+// before the terminal puts back the actions it replaced until the front's end is done, so no
+// signal can end the process in between; one that came meanwhile arrives after that.
 int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, const platform::ReaderEnd& end,
-           const std::function<void()>& beforeSignalEnd) {
+           const RunHooks& hooks) {
     using Kind = platform::ReaderEnd::Kind;
+    platform::EndingSignalsHeld held;
     terminal.Finish(screen, end.kind == Kind::stopped);
+    if (end.kind == Kind::runTimeError) Report(platform::RunTimeErrorReport(end));
+    if (hooks.ending) hooks.ending(end.kind == Kind::signal);
     switch (end.kind) {
-    case Kind::stopped: return end.code;
-    case Kind::runTimeError: Report(platform::RunTimeErrorReport(end)); return end.code;
+    case Kind::stopped:
+    case Kind::runTimeError: return end.code;
     case Kind::signal:
-        // Ends by the same signal, so the parent sees how the reader was stopped.
-        if (beforeSignalEnd) beforeSignalEnd();
+        // Ends by the same signal, so the parent sees how the reader was stopped: raised while
+        // held, it arrives as they are let through.
         std::signal(end.code, SIG_DFL);
         std::raise(end.code);
+        held.Release();
         return 128 + end.code;
     }
     return internalErrorExitCode;
 }
 
 // The reader on the terminal, from the terminal's set-up to the exit code of its end.
-int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
+int RunReaderOnTerminal(platform::FileSystem& files, const RunHooks& hooks) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return Complain("standard input and output must be a terminal", badStartExitCode);
     }
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
-    const platform::StartSignals startSignals = platform::StartSignals::Capture();
+    platform::StartSignals startSignals = platform::StartSignals::Capture();
+    if (hooks.maskAtStart != nullptr) startSignals.mask = *hooks.maskAtStart;
     std::string error;
     std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
     if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
+    if (hooks.started) hooks.started();
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
@@ -109,24 +117,27 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     try {
         control::StartUp(reader);
     } catch (const platform::ReaderEnd& end) {
-        return Finish(*terminal, platform.screen, end, beforeSignalEnd);
+        return Finish(*terminal, platform.screen, end, hooks);
     } catch (const std::bad_alloc&) {
         return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
-                      beforeSignalEnd);
+                      hooks);
     } catch (const std::exception& failure) {
         // Whatever went wrong, the user's terminal is given back in order.
+        platform::EndingSignalsHeld held;
         terminal->Finish(platform.screen, false);
-        return Complain(std::string("internal error: ") + failure.what(), internalErrorExitCode);
+        const int code = Complain(std::string("internal error: ") + failure.what(), internalErrorExitCode);
+        if (hooks.ending) hooks.ending(false);
+        return code;
     }
 }
 
 }  // namespace
 
-int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
+int RunReader(platform::FileSystem& files, const RunHooks& hooks) {
     const std::terminate_handler previous = std::set_terminate(EndAtTerminate);
     int exitCode = 0;
     try {
-        exitCode = RunReaderOnTerminal(files, beforeSignalEnd);
+        exitCode = RunReaderOnTerminal(files, hooks);
     } catch (const std::bad_alloc&) {
         // Out of memory before the reader ran (the terminal's set-up), or while its end was
         // being reported: any terminal it had has been given back by its destructor.

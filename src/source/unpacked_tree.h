@@ -20,9 +20,11 @@ public:
     virtual std::string EndFile() = 0;
 };
 
-// A new folder of mode 0700 under the folder for temporary files (TMPDIR when it is an
-// absolute path to a folder, otherwise /tmp), removed with all it holds by the destructor
-// unless Disown() was called.
+// A new folder of mode 0700, named lumora-XXXXXX, under the folder for temporary files (TMPDIR
+// when it is an absolute path to a folder, otherwise /tmp), removed with all it holds by the
+// destructor unless Disown() was called. An exclusive lock (flock) on the folder itself, held
+// on a descriptor for as long as the folder is in use, tells a later reader's sweep
+// (SweepStaleFolders) that its owner lives.
 class PrivateFolder {
 public:
     // Leaves Path() empty, with `error` set, when the folder cannot be made.
@@ -34,10 +36,20 @@ public:
     const std::string& Path() const { return path_; }
     // Gives the folder to a new owner, who removes it; returns its path.
     std::string Disown();
+    // Gives the descriptor that holds the lock to a new owner, who closes it once the folder is
+    // removed; -1 when none is held. Call before Disown.
+    int DisownLock();
 
 private:
     std::string path_;
+    int lockFd_ = -1;
 };
+
+// Removes the private folders (PrivateFolder) under the folder for temporary files that earlier
+// runs of this user left behind (killed with SIGKILL, by a fault): those of this user whose lock
+// nobody holds. Another user's, and one whose owner still runs, are left alone. Adds a line to
+// `problems` for each that could not be removed.
+void SweepStaleFolders(std::vector<std::string>& problems);
 
 // Removes `path` and everything under it, never following a symbolic link. Never throws.
 void RemoveTree(const std::string& path) noexcept;
