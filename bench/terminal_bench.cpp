@@ -1,7 +1,11 @@
 // The reader beside less in the same 80 x 25 pseudo-terminal, on the same 500-line article:
-// time to the first full screen, bytes and time to a settled screen for a line, a page and the
-// end, idle CPU, peak memory, and the spread of every key's settled time.
+// time to the first full screen and peak memory in alternating pairs of starts, `--version`
+// beside `less --version`, bytes and time to a settled screen for a line, a page and the end in
+// each colour mode, idle CPU, and the spread of every key's settled time. Every process runs on
+// the same pinned cores.
+#include <sched.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,9 +34,16 @@ using std::chrono::milliseconds;
 constexpr int articleLines = 500;
 constexpr milliseconds quiet{60};  // no output for this long: the screen has settled
 
-std::string ArticleLine(int n) {
+// Distinct random words on every line (seeded, so every run reads the same article): no
+// optimisation of repeated text in either program can hide what a new line costs.
+std::string ArticleLine(int n, std::mt19937& random) {
     std::string line = "Rad " + std::to_string(n) + ": ";
-    while (line.size() < 70) line += "lorem ipsum dolor sit amet ";
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<int> wordLength(2, 9);
+    while (line.size() < 70) {
+        for (int i = wordLength(random); i > 0; --i) line += static_cast<char>(letter(random));
+        line += ' ';
+    }
     return line.substr(0, 70);
 }
 
@@ -40,7 +52,8 @@ std::filesystem::path MakeIssue() {
     char pattern[] = "/tmp/lumora-bench-XXXXXX";
     std::filesystem::path dir = ::mkdtemp(pattern);
     std::ofstream article(dir / "ARTIKEL.TXT", std::ios::binary);
-    for (int n = 1; n <= articleLines; ++n) article << ArticleLine(n) << "\r\n";
+    std::mt19937 random(27);
+    for (int n = 1; n <= articleLines; ++n) article << ArticleLine(n, random) << "\r\n";
     article.close();
     std::ofstream(dir / "LOADING.NOW", std::ios::binary) << "Laddar\r\n";
     std::ofstream(dir / "LUMORA.CFG", std::ios::binary)
@@ -111,7 +124,6 @@ long PeakResidentKb(pid_t pid) {
 }
 
 struct Results {
-    double firstScreen = 0;
     Step down, page, end;
     double idleCpuPercent = 0;
     long peakKb = 0;
@@ -133,23 +145,113 @@ struct Program {
     std::vector<std::string> mix;  // keys for the spread of settled times
 };
 
-// The median time from start to the first full screen over `starts` starts.
-double FirstScreen(const Program& program, int starts) {
-    std::vector<double> times;
-    for (int i = 0; i < starts; ++i) {
-        const auto start = Clock::now();
-        e2e::PtySession session(program.options);
-        session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
-        times.push_back(Since(start));
-        session.Type(program.quit);
-        session.WaitForExit(milliseconds{5000});
+// One start: the time to the first full screen, the peak resident memory then, and the bytes
+// written up to it.
+struct Start {
+    double milliseconds = 0;
+    long peakKb = 0;
+    std::uint64_t bytes = 0;
+};
+
+Start FirstScreenOnce(const Program& program) {
+    const auto start = Clock::now();
+    e2e::PtySession session(program.options);
+    session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
+    Start s{Since(start), PeakResidentKb(session.Pid()), session.BytesReceived()};
+    session.Type(program.quit);
+    session.WaitForExit(milliseconds{5000});
+    return s;
+}
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+
+// Medians over `pairs` alternating starts of both programs, and the median of the ratios of
+// the pairs, so that a slow moment of the machine weighs on both alike.
+struct StartPairs {
+    double ours = 0, theirs = 0, ratio = 0;
+    double oursKb = 0, theirsKb = 0, ratioKb = 0;
+    double oursBytes = 0, theirsBytes = 0;
+};
+
+StartPairs FirstScreens(const Program& ours, const Program& theirs, int pairs) {
+    std::vector<double> a, b, r, aKb, bKb, rKb, aBytes, bBytes;
+    FirstScreenOnce(ours);  // a first start of each brings their files into the page cache
+    FirstScreenOnce(theirs);
+    for (int i = 0; i < pairs; ++i) {
+        const Start x = FirstScreenOnce(ours);
+        const Start y = FirstScreenOnce(theirs);
+        a.push_back(x.milliseconds);
+        b.push_back(y.milliseconds);
+        r.push_back(x.milliseconds / y.milliseconds);
+        aKb.push_back(static_cast<double>(x.peakKb));
+        bKb.push_back(static_cast<double>(y.peakKb));
+        rKb.push_back(static_cast<double>(x.peakKb) / static_cast<double>(std::max(1L, y.peakKb)));
+        aBytes.push_back(static_cast<double>(x.bytes));
+        bBytes.push_back(static_cast<double>(y.bytes));
     }
-    return Percentile(times, 0.5);
+    return {Median(a), Median(b), Median(r), Median(aKb), Median(bKb), Median(rKb), Median(aBytes), Median(bBytes)};
+}
+
+// The time from fork to the end of `program --version`, its output thrown away.
+double VersionOnce(const std::string& program) {
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::FILE* sink = std::freopen("/dev/null", "w", stdout);
+        (void)sink;
+        const char* argv[] = {program.c_str(), "--version", nullptr};
+        ::execv(program.c_str(), const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return Since(start);
+}
+
+struct VersionPairs {
+    double ours = 0, theirs = 0, ratio = 0;
+};
+
+VersionPairs Versions(const std::string& ours, const std::string& theirs, int pairs) {
+    std::vector<double> a, b, r;
+    VersionOnce(ours);
+    VersionOnce(theirs);
+    for (int i = 0; i < pairs; ++i) {
+        a.push_back(VersionOnce(ours));
+        b.push_back(VersionOnce(theirs));
+        r.push_back(a.back() / b.back());
+    }
+    return {Median(a), Median(b), Median(r)};
+}
+
+// Pins this process, and so every program it starts, to the CPUs that LUMORA_BENCH_CPUS names
+// ("2,3"), or to the last two CPUs it may run on. Returns the CPUs as text.
+std::string PinToCpus() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return "not pinned";
+    std::vector<int> chosen;
+    if (const char* named = std::getenv("LUMORA_BENCH_CPUS")) {
+        std::istringstream list(named);
+        std::string cpu;
+        while (std::getline(list, cpu, ',')) chosen.push_back(std::stoi(cpu));
+    } else {
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && chosen.size() < 2; --cpu) {
+            if (CPU_ISSET(cpu, &allowed)) chosen.push_back(cpu);
+        }
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::string text;
+    for (int cpu : chosen) {
+        CPU_SET(cpu, &set);
+        text += (text.empty() ? "" : ",") + std::to_string(cpu);
+    }
+    return ::sched_setaffinity(0, sizeof set, &set) == 0 ? "CPUs " + text : "not pinned";
 }
 
 Results Measure(const Program& program, int idleSeconds, int rounds) {
     Results r;
-    r.firstScreen = FirstScreen(program, 15);
     e2e::PtySession session(program.options);
     session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
     Ticks ticks{program.ticking, {}};
@@ -180,11 +282,12 @@ Results Measure(const Program& program, int idleSeconds, int rounds) {
     return r;
 }
 
-// The bytes of one full repaint (the one a resize brings) and of one line down, in the colours
-// an environment chooses.
+// The bytes of one full repaint (the one a resize brings), of one line down and then of one page
+// down, in the colours an environment chooses.
 struct ColourCost {
     std::uint64_t repaint = 0;
     std::uint64_t down = 0;
+    std::uint64_t page = 0;
 };
 
 ColourCost MeasureColours(const Program& program, const std::map<std::string, std::string>& environment) {
@@ -204,6 +307,7 @@ ColourCost MeasureColours(const Program& program, const std::map<std::string, st
     session.Settle(quiet, milliseconds{5000});
     cost.repaint = session.BytesSinceMark();
     cost.down = Press(session, program.down, ticks).bytes;
+    cost.page = Press(session, program.page, ticks).bytes;
     session.Type(program.quit);
     session.WaitForExit(milliseconds{5000});
     return cost;
@@ -245,6 +349,8 @@ int main(int argc, char** argv) {
     const std::string output = argc > 2 ? argv[2] : "";
     const int idleSeconds = 10;
     const int rounds = 50;
+    const int pairs = 21;
+    const std::string pinned = PinToCpus();
     const auto dir = MakeIssue();
 
     e2e::SessionOptions ours;
@@ -296,6 +402,8 @@ int main(int argc, char** argv) {
     std::vector<ColourCost> colourCosts;
     for (const ColourRun& run : colourRuns) colourCosts.push_back(MeasureColours(reader, run.environment));
 
+    const StartPairs starts = FirstScreens(reader, pager, pairs);
+    const VersionPairs versions = Versions(lumora, "/usr/bin/less", pairs);
     const Results a = Measure(reader, idleSeconds, rounds);
     const Results b = Measure(pager, idleSeconds, rounds);
     std::filesystem::remove_all(dir);
@@ -305,7 +413,14 @@ int main(int argc, char** argv) {
     auto row = [&](const std::string& name, double x, double y, const char* format) {
         table << "| " << name << " | " << Number(x, format) << " | " << Number(y, format) << " | " << Ratio(x, y) << " |\n";
     };
-    row("first full screen, median of 15 starts (ms)", a.firstScreen, b.firstScreen, "%.1f");
+    auto pairRow = [&](const std::string& name, double x, double y, double ratio, const char* format) {
+        table << "| " << name << " | " << Number(x, format) << " | " << Number(y, format) << " | " << Number(ratio, "%.2f")
+              << " |\n";
+    };
+    pairRow("first full screen (ms)", starts.ours, starts.theirs, starts.ratio, "%.2f");
+    pairRow("peak resident memory at the first screen (KiB)", starts.oursKb, starts.theirsKb, starts.ratioKb, "%.0f");
+    row("bytes up to the first full screen", starts.oursBytes, starts.theirsBytes, "%.0f");
+    pairRow("`--version` (ms)", versions.ours, versions.theirs, versions.ratio, "%.2f");
     row("one line down: bytes", static_cast<double>(a.down.bytes), static_cast<double>(b.down.bytes), "%.0f");
     row("one line down: settled (ms)", a.down.milliseconds, b.down.milliseconds, "%.2f");
     row("one page down: bytes", static_cast<double>(a.page.bytes), static_cast<double>(b.page.bytes), "%.0f");
@@ -313,20 +428,20 @@ int main(int argc, char** argv) {
     row("to the end: bytes", static_cast<double>(a.end.bytes), static_cast<double>(b.end.bytes), "%.0f");
     row("to the end: settled (ms)", a.end.milliseconds, b.end.milliseconds, "%.2f");
     row("idle CPU over 10 s (% of a core)", a.idleCpuPercent, b.idleCpuPercent, "%.3f");
-    row("peak resident memory (KiB)", static_cast<double>(a.peakKb), static_cast<double>(b.peakKb), "%.0f");
+    row("peak resident memory after all keys (KiB)", static_cast<double>(a.peakKb), static_cast<double>(b.peakKb), "%.0f");
     row("settled time, 99th percentile (ms)", a.p99, b.p99, "%.2f");
     row("settled time, worst (ms)", a.worst, b.worst, "%.2f");
 
     std::ostringstream colours;
-    colours << "| colours | full repaint: bytes | / terminal's | one line down: bytes | / terminal's |\n"
-            << "|---|---|---|---|---|\n";
+    colours << "| colours | full repaint: bytes | one line down: bytes | / less | one page down: bytes | / less |\n"
+            << "|---|---|---|---|---|---|\n";
     for (std::size_t i = 0; i < colourCosts.size(); ++i) {
         const ColourCost& c = colourCosts[i];
-        const ColourCost& base = colourCosts.front();
-        colours << "| " << colourRuns[i].name << " | " << c.repaint << " | "
-                << Ratio(static_cast<double>(c.repaint), static_cast<double>(base.repaint)) << " | " << c.down << " | "
-                << Ratio(static_cast<double>(c.down), static_cast<double>(base.down)) << " |\n";
+        colours << "| " << colourRuns[i].name << " | " << c.repaint << " | " << c.down << " | "
+                << Ratio(static_cast<double>(c.down), static_cast<double>(b.down.bytes)) << " | " << c.page << " | "
+                << Ratio(static_cast<double>(c.page), static_cast<double>(b.page.bytes)) << " |\n";
     }
+    colours << "| less (for comparison) | - | " << b.down.bytes << " | 1.00 | " << b.page.bytes << " | 1.00 |\n";
 
     std::ostringstream report;
     report << "# Lumora beside less\n\n"
@@ -334,12 +449,14 @@ int main(int argc, char** argv) {
            << "(TERM=xterm-256color), decoded by libvterm. Down, PageDown and End in the reader against Down, "
            << "space and G in less. A settled time runs from the key to the last byte of its output; the reader's keys are pressed "
            << "early in a second, so that its clock's tick is not counted with them; the "
-           << "percentiles cover " << rounds << " rounds of Down, PageDown, End, Home and Up (less: Down, space, G, g).\n\n"
-           << "Machine: " << MachineLine() << "\n\n"
+           << "percentiles cover " << rounds << " rounds of Down, PageDown, End, Home and Up (less: Down, space, G, g). "
+           << "Every line holds distinct random words. The first screen, its peak memory and `--version` are medians of "
+           << pairs << " alternating pairs of starts, and the last column there the median of the pairs' ratios.\n\n"
+           << "Machine: " << MachineLine() << "; every process pinned to " << pinned << "\n\n"
            << table.str()
            << "\n## What the colours cost\n\n"
-           << "The reader's main screen with the article, repainted whole after a resize, and one line down, "
-           << "in each way it sends the PC colours (TERM=xterm-256color).\n\n"
+           << "The reader's main screen with the article, repainted whole after a resize, one line down and then one "
+           << "page down, in each way it sends the PC colours (TERM=xterm-256color), beside less's line and page.\n\n"
            << colours.str();
     std::fputs(report.str().c_str(), stdout);
     if (!output.empty()) std::ofstream(output) << report.str();

@@ -103,9 +103,12 @@ int RunReaderOnTerminal(platform::FileSystem& files, const RunHooks& hooks) {
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
     platform::StartSignals startSignals = platform::StartSignals::Capture();
     if (hooks.maskAtStart != nullptr) startSignals.mask = *hooks.maskAtStart;
-    std::string error;
-    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
-    if (!terminal) return Complain(error.empty() ? "cannot use this terminal" : error, badStartExitCode);
+    platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
+    if (!opened) {
+        const std::string& why = opened.error().message;
+        return Complain(why.empty() ? "cannot use this terminal" : why, badStartExitCode);
+    }
+    std::unique_ptr<platform::Terminal> terminal = std::move(*opened);
     if (hooks.started) hooks.started();
 
     platform::SystemClock clock;

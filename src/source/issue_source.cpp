@@ -10,9 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "source/archive_unpacker.h"
 #include "source/saved_colours.h"
-#include "source/tool_unpacker.h"
+#include "source/unpack_helper.h"
 #include "source/unpacked_tree.h"
 
 namespace source {
@@ -73,79 +72,33 @@ std::unique_ptr<IssueSource> OpenFolder(const std::string& path, std::string& er
     return std::make_unique<IssueSource>(IssueSource::Parts{IssueKind::folder, path, folder, {}, {}});
 }
 
-// The first bytes of the file, as many as it has up to `count`.
-std::string Head(int fd, std::size_t count) {
-    std::string bytes(count, '\0');
-    const ssize_t n = ::pread(fd, bytes.data(), count, 0);
-    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return bytes;
-}
-
-// `kind` when the unpacked tree holds a file. What a reader took for an empty archive (a disk
-// image whose first sector is zeroed reads as an empty tar) or a tool unpacked nothing from is
-// no issue.
-std::optional<IssueKind> Holding(const PrivateFolder& folder, IssueKind kind, std::string& reason) {
-    if (HoldsAFile(folder.Path())) return kind;
-    reason = "holds no files";
-    return std::nullopt;
-}
-
-// Unpacks the file open at `fd` into `folder`: libarchive for what it reads, a tool for the
-// rest. Returns the kind, or sets `reason`.
-std::optional<IssueKind> Unpack(int fd, std::uint64_t size, const std::string& path, PrivateFolder& folder,
-                                const OpenOptions& options, UnpackWatch& watch, std::string& reason) {
-    UnpackOutcome outcome;
-    {
-        FolderSink sink(folder.Path());
-        UnpackBudget budget(options.limits);
-        outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch, reason);
-    }
-    if (outcome == UnpackOutcome::unpacked) return Holding(folder, IssueKind::archive, reason);
-    if (outcome == UnpackOutcome::refused) return std::nullopt;
-    const std::string head = Head(fd, 512);
-    const std::optional<ToolFormat> format = outcome == UnpackOutcome::needsTool      ? ToolFormat::zip
-                                             : outcome == UnpackOutcome::lhaNeedsTool ? ToolFormat::lha
-                                                                                      : ToolFormatOf(head, size);
-    if (!format) {
-        reason = head.starts_with("PK\x03\x04")
-                     ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
-                     : "not an archive or disk image that lumora can read";
-        return std::nullopt;
-    }
-    // What libarchive left of a ZIP it could not finish goes before the tool starts afresh.
-    RemoveTree(folder.Path());
-    if (::mkdir(folder.Path().c_str(), 0700) != 0) {
-        reason = std::string("cannot make a private folder for unpacking: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (!UnpackWithTool(*format, path, folder.Path(), options.limits, watch, reason)) return std::nullopt;
-    return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive, reason);
-}
-
-std::unique_ptr<IssueSource> OpenFile(const std::string& path, int fd, std::uint64_t size, const OpenOptions& options,
-                                      std::string& error) {
-    UnpackWatch watch(options.progress, options.progressAfter, path, size);
+// Unpacks the archive or image at `path` through the unpacking helper into a private folder.
+std::unique_ptr<IssueSource> OpenFile(const std::string& path, const OpenOptions& options, std::string& error) {
+    UnpackWatch watch(options.progress, options.progressAfter, path, 100);
     std::string reason;
     PrivateFolder folder(reason);
-    std::optional<IssueKind> kind;
-    if (!folder.Path().empty()) kind = Unpack(fd, size, path, folder, options, watch, reason);
+    HelperOutcome outcome;
+    if (!folder.Path().empty()) {
+        const std::string helper = options.unpackHelper.empty() ? UnpackHelperBeside() : options.unpackHelper;
+        outcome = RunUnpackHelper(helper, path, folder.Path(), options.limits, watch);
+        reason = outcome.reason;
+    }
     if (watch.NotedSignal() != 0) {
-        ::close(fd);
         RemoveTree(folder.Disown());
         watch.EndByNotedSignal();
     }
     watch.Finish();
-    if (!kind) {
+    if (!outcome.unpacked) {
         error = Failure(path, reason);
         return nullptr;
     }
     const std::vector<std::string> candidates = FoldersWithCatalogue(folder.Path());
     const std::string issueFolder =
         candidates.empty() || candidates[0].empty() ? folder.Path() : folder.Path() + "/" + candidates[0];
-    const std::string digest = ContentDigest(fd);
-    const std::string saved = digest.empty() ? std::string() : SavedColoursFile(digest);
+    const std::string saved = outcome.digest.empty() ? std::string() : SavedColoursFile(outcome.digest);
     const int lock = folder.DisownLock();
-    return std::make_unique<IssueSource>(IssueSource::Parts{*kind, path, issueFolder, folder.Disown(), saved, lock});
+    return std::make_unique<IssueSource>(
+        IssueSource::Parts{outcome.kind, path, issueFolder, folder.Disown(), saved, lock});
 }
 
 }  // namespace
@@ -171,9 +124,10 @@ std::unique_ptr<IssueSource> OpenIssue(const std::string& path, std::string& err
         error = Failure(path, std::strerror(errno));
         return nullptr;
     }
-    std::unique_ptr<IssueSource> issue = OpenFile(path, fd, static_cast<std::uint64_t>(info.st_size), options, error);
+    // The helper opens it again for itself; opened here first, a file the user may not read is
+    // named as such before anything starts.
     ::close(fd);
-    return issue;
+    return OpenFile(path, options, error);
 }
 
 }  // namespace source

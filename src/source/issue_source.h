@@ -27,6 +27,8 @@ struct OpenOptions {
     // `progressAfter` goes on, and once with an empty text when it is over. Null: no reports.
     std::function<void(std::string_view)> progress{};
     std::chrono::milliseconds progressAfter{500};
+    // The unpacking helper program; empty: lumora-unpack beside the running program.
+    std::string unpackHelper{};
 };
 
 // The folder an issue is read from. For an archive or image the object owns a private folder

@@ -7,9 +7,6 @@
 
 namespace source {
 
-// The hex SHA-256 of the whole file open at `fd` (read from its start), or empty on a failed read.
-std::string ContentDigest(int fd);
-
 // The file that keeps the colours for an archive of that digest:
 // $XDG_STATE_HOME/lumora/colours/DIGEST.CLR, where XDG_STATE_HOME counts only as an absolute
 // path and is otherwise ~/.local/state. Empty when neither it nor HOME is usable.

@@ -29,6 +29,15 @@ UnpackWatch::UnpackWatch(std::function<void(std::string_view)> progress, std::ch
       what_(std::move(what)),
       totalBytes_(totalBytes),
       start_(std::chrono::steady_clock::now()) {
+    NoteSignals();
+}
+
+UnpackWatch::UnpackWatch(std::function<void(unsigned)> share, std::uint64_t totalBytes)
+    : share_(std::move(share)), reportAfter_(0), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {
+    NoteSignals();
+}
+
+void UnpackWatch::NoteSignals() {
     notedSignal.store(0);
     struct sigaction note {};
     note.sa_handler = NoteEndingSignal;
@@ -60,11 +69,15 @@ int UnpackWatch::NotedSignal() const { return notedSignal.load(); }
 
 std::string UnpackWatch::Tick(std::uint64_t doneBytes) {
     if (NotedSignal() != 0) return "interrupted";
-    if (!progress_) return {};
+    if (!progress_ && !share_) return {};
     const auto now = std::chrono::steady_clock::now();
     if (now - start_ < reportAfter_ || (reported_ && now - lastReport_ < reportEvery)) return {};
     const std::uint64_t share = totalBytes_ > 0 ? (doneBytes >= totalBytes_ ? 100 : doneBytes * 100 / totalBytes_) : 0;
-    progress_("lumora: unpacking " + what_ + ": " + std::to_string(share) + " %");
+    if (share_) {
+        share_(static_cast<unsigned>(share));
+    } else {
+        progress_("lumora: unpacking " + what_ + ": " + std::to_string(share) + " %");
+    }
     reported_ = true;
     lastReport_ = now;
     return {};

@@ -25,6 +25,9 @@ public:
     // the input in the report.
     UnpackWatch(std::function<void(std::string_view)> progress, std::chrono::milliseconds reportAfter, std::string what,
                 std::uint64_t totalBytes);
+    // The same signals noted, with the progress given to `share` as a bare share of 100 from the
+    // start, at most ten times a second (the unpacking helper's report to the reader).
+    UnpackWatch(std::function<void(unsigned)> share, std::uint64_t totalBytes);
     ~UnpackWatch();
     UnpackWatch(const UnpackWatch&) = delete;
     UnpackWatch& operator=(const UnpackWatch&) = delete;
@@ -42,9 +45,11 @@ public:
     [[noreturn]] void EndByNotedSignal();
 
 private:
+    void NoteSignals();
     void Restore();
 
     std::function<void(std::string_view)> progress_;
+    std::function<void(unsigned)> share_;
     std::chrono::milliseconds reportAfter_;
     std::string what_;
     std::uint64_t totalBytes_;

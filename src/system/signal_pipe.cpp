@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/dos_errors.h"
+
 namespace platform {
 
 namespace {
@@ -42,12 +44,9 @@ extern "C" void NoteSignal(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-std::unique_ptr<SignalPipe> SignalPipe::Open(std::vector<int> signals, std::string& error) {
+Result<std::unique_ptr<SignalPipe>> SignalPipe::Open(std::vector<int> signals) {
     int fds[2] = {-1, -1};
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return Fail(DosErrorForErrno(errno), std::strerror(errno));
     return std::unique_ptr<SignalPipe>(new SignalPipe(std::move(signals), fds));
 }
 

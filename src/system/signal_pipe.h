@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "system/result.h"
+
 namespace platform {
 
 // One per process at a time (signal handlers are process-wide). Made before curses starts, so
@@ -17,8 +19,8 @@ namespace platform {
 // keeps charge of the resize); ours only wakes the wait first.
 class SignalPipe {
 public:
-    // Returns null with a one-line message when the pipe cannot be made.
-    static std::unique_ptr<SignalPipe> Open(std::vector<int> signals, std::string& error);
+    // Fails with the system's words for the cause when the pipe cannot be made.
+    static Result<std::unique_ptr<SignalPipe>> Open(std::vector<int> signals);
     ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;

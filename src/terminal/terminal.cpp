@@ -101,17 +101,17 @@ void Send(const char* value) {
 
 // Looks the terminal type up without writing to the terminal (newterm would already write):
 // empty when it is usable, else why not.
-std::string CheckTerminalType(const std::string& type) {
+Result<> CheckTerminalType(const std::string& type) {
     int lookup = 0;
     errno = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
         // Out of memory is the run-time stop's, as anywhere else.
         if (errno == ENOMEM) throw std::bad_alloc();
-        return WhyNoDescription(type, lookup);
+        return Fail(0, WhyNoDescription(type, lookup));
     }
     const bool canPlaceCursor = Capability("cup") != nullptr;
     del_curterm(cur_term);
-    if (!canPlaceCursor) return "lumora: the terminal \"" + type + "\" cannot place the cursor";
+    if (!canPlaceCursor) return Fail(0, "lumora: the terminal \"" + type + "\" cannot place the cursor");
     return {};
 }
 
@@ -191,36 +191,27 @@ struct Terminal::Impl {
     bool Start(const ColourChoice& colours);
 };
 
-std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+Result<std::unique_ptr<Terminal>> Terminal::Open() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        error = "lumora: standard input and output must be a terminal";
-        return nullptr;
+        return Fail(0, "lumora: standard input and output must be a terminal");
     }
     const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') {
-        error = "lumora: the terminal type is not known (TERM is not set)";
-        return nullptr;
-    }
+    if (type == nullptr || *type == '\0') return Fail(0, "lumora: the terminal type is not known (TERM is not set)");
     UseUtf8Locale();
     // Made before curses installs its own handlers, so that the end puts back the process's.
-    std::string pipeError;
-    std::unique_ptr<SignalPipe> signals = SignalPipe::Open(HandledSignals(), pipeError);
-    if (!signals) {
-        error = "lumora: cannot set up the terminal (" + pipeError + ")";
-        return nullptr;
-    }
-    error = CheckTerminalType(type);
-    if (!error.empty()) return nullptr;
+    Result<std::unique_ptr<SignalPipe>> signals = SignalPipe::Open(HandledSignals());
+    if (!signals)
+        return Fail(signals.error().code, "lumora: cannot set up the terminal (" + signals.error().message + ")");
+    if (Result<> known = CheckTerminalType(type); !known) return Fail(std::move(known).error());
     const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
     // Made before curses starts, finished until it has: should anything after fail, the
     // destructor gives the terminal back.
-    auto impl = std::make_unique<Impl>(std::move(signals));
+    auto impl = std::make_unique<Impl>(std::move(*signals));
     impl->finished = true;
     std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
     if (!terminal->impl_->Start(colours)) {
         if (errno == ENOMEM) throw std::bad_alloc();
-        error = "lumora: cannot use the terminal \"" + std::string(type) + "\"";
-        return nullptr;
+        return Fail(0, "lumora: cannot use the terminal \"" + std::string(type) + "\"");
     }
     return terminal;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "system/result.h"
 #include "system/services.h"
 #include "text/cell_screen.h"
 
@@ -17,11 +18,10 @@ namespace platform {
 // signal handler (FatalSignalGuard).
 class Terminal final : public Display, public Keyboard {
 public:
-    // Takes the terminal on standard input and output. Returns null with a one-line message
-    // saying why when it cannot: they are not a terminal, the terminal type is unknown or its
-    // description cannot be read, no file descriptor is left. Throws std::bad_alloc when
-    // memory runs out.
-    static std::unique_ptr<Terminal> Open(std::string& error);
+    // Takes the terminal on standard input and output. Fails with a one-line message saying why
+    // when it cannot: they are not a terminal, the terminal type is unknown or its description
+    // cannot be read, no file descriptor is left. Throws std::bad_alloc when memory runs out.
+    static Result<std::unique_ptr<Terminal>> Open();
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

@@ -14,6 +14,7 @@
 #include "e2e/e2e_checks.h"
 #include "e2e/harness.h"
 #include "e2e/issue_folder.h"
+#include "support/child_processes.h"
 
 #ifndef LUMORA_PATH
 #error "LUMORA_PATH must name the reader"
@@ -491,6 +492,60 @@ TEST_F(ArchivedIssue, ThePrivateFolderGoesAtEveryEnd) {
         const auto status = s.WaitForExit();
         ASSERT_TRUE(status) << s.Dump();
         EXPECT_TRUE(c.killedBy ? status->KilledBy(c.code) : status->ExitedWith(c.code)) << e2e::Describe(*status);
+        ExpectNothingLeft();
+    }
+}
+
+// The unpacking helper killed by SIGKILL in the middle of an unpack (stopped once it has
+// written part of the issue, then killed), and a reader installed without its helper: one line
+// each, exit code 1, nothing left.
+TEST_F(ArchivedIssue, AHelperKilledOrMissingIsOneLineAndLeavesNothing) {
+    WriteSmallIssue(work, "NUMMER1/");
+    std::vector<e2e::ZipMember> members = IssueMembers(work);
+    for (int i = 0; i < 100; ++i) members.push_back({"DATA/F" + std::to_string(i), std::string(200000, 'x')});
+    e2e::WriteBytes(Archive("big.zip"), e2e::ZipBytes(members));
+    {
+        SCOPED_TRACE("killed");
+        e2e::SessionOptions options = ReaderOn(Archive("big.zip"));
+        options.columns = 200;
+        PtySession s(options);
+        bool killed = false;
+        s.WaitFor(
+            [&] {
+                const pid_t helper = support::ChildNamed(s.Pid(), "lumora-unpack");
+                if (helper == 0) return false;
+                ::kill(helper, SIGSTOP);
+                const std::vector<std::filesystem::path> folders = PrivateFolders();
+                if (folders.size() != 1 || std::filesystem::is_empty(folders[0])) {
+                    ::kill(helper, SIGCONT);
+                    return false;
+                }
+                ::kill(helper, SIGKILL);
+                killed = true;
+                return true;
+            },
+            10s);
+        ASSERT_TRUE(killed) << s.Dump();
+        ExpectExit(s, 1);
+        const std::string line =
+            "lumora: " + Archive("big.zip").string() + ": the unpacking helper lumora-unpack was ended by signal 9 (Killed)";
+        EXPECT_EQ(e2e::RowsShowing(s, line).size(), 1u) << line << "\n" << s.Dump();
+        ExpectNothingLeft();
+    }
+    {
+        SCOPED_TRACE("not installed");
+        e2e::TempDirectory installed;
+        const std::filesystem::path alone = installed.path / "lumora";
+        std::filesystem::copy_file(LUMORA_PATH, alone);
+        e2e::SessionOptions options = ReaderOn(Archive("big.zip"));
+        options.program = alone.string();
+        options.columns = 200;
+        PtySession s(options);
+        ExpectExit(s, 1);
+        const std::string line = "lumora: " + Archive("big.zip").string() +
+                                 ": the unpacking helper lumora-unpack is not installed (no " +
+                                 (installed.path / "lumora-unpack").string() + ")";
+        EXPECT_EQ(e2e::RowsShowing(s, line).size(), 1u) << line << "\n" << s.Dump();
         ExpectNothingLeft();
     }
 }

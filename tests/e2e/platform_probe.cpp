@@ -229,12 +229,12 @@ int main(int argc, char** argv) {
                      "repaint SEED STEPS partial|full DONEFILE\n");
         return 2;
     }
-    std::string error;
-    std::unique_ptr<platform::Terminal> terminal = platform::Terminal::Open(error);
-    if (!terminal) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.error().message.c_str());
         return 1;
     }
+    std::unique_ptr<platform::Terminal> terminal = std::move(*opened);
     platform::CellScreen screen;
     try {
         return Run(*terminal, screen, argc, argv);

@@ -14,6 +14,7 @@
 
 #include "e2e/archive_fixtures.h"
 #include "source/issue_source.h"
+#include "support/child_processes.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ protected:
     }
 
     fs::path Temporary() const { return root_ / "tmp"; }
+    // The unpacking helper this build made, which the test program does not have beside it.
+    static source::OpenOptions Options() {
+        source::OpenOptions options;
+        options.unpackHelper = LUMORA_UNPACK_PATH;
+        return options;
+    }
     bool NothingLeft() const { return fs::is_empty(Temporary()); }
 
     std::string Zip(const std::vector<ZipMember>& members, const std::string& name = "issue.zip") const {
@@ -71,7 +78,7 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
         std::vector<ZipMember> members;
         for (const std::string& file : c.files) members.push_back({file, file.ends_with("/") ? "" : "x"});
         std::string error;
-        auto issue = source::OpenIssue(Zip(members), error);
+        auto issue = source::OpenIssue(Zip(members), error, Options());
         ASSERT_TRUE(issue) << error;
         EXPECT_EQ(issue->Kind(), source::IssueKind::archive);
         const fs::path top = *fs::path(issue->Folder()).lexically_relative(Temporary()).begin();
@@ -87,7 +94,7 @@ TEST_F(OpenIssueTest, UnpackedFilesAreNeverExecutableAndNamesAreUtf8) {
     // Code page 437 as DOS stored it, and UTF-8 as a zip of today stores it, without a flag.
     auto issue = source::OpenIssue(
         Zip({{"RUN.SH", "#!/bin/sh\n", 0100755}, {"B\x8ER.TXT", "dos"}, {"V\xC3\xA4lkommen.txt", "unix"}, {"SUB/", "", 040777}}),
-        error);
+        error, Options());
     ASSERT_TRUE(issue) << error;
     const fs::path folder = issue->Folder();
     struct stat info {};
@@ -123,7 +130,7 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
         SCOPED_TRACE(c.name);
         std::string error;
         const std::string path = Zip(c.members);
-        source::OpenOptions options;
+        source::OpenOptions options = Options();
         options.limits = c.limits;
         EXPECT_FALSE(source::OpenIssue(path, error, options));
         EXPECT_EQ(error, path + ": " + c.reason);
@@ -133,16 +140,16 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
 
 TEST_F(OpenIssueTest, FoldersAndOtherPathsAreNotUnpacked) {
     std::string error;
-    auto folder = source::OpenIssue(root_.string(), error);
+    auto folder = source::OpenIssue(root_.string(), error, Options());
     ASSERT_TRUE(folder) << error;
     EXPECT_EQ(folder->Kind(), source::IssueKind::folder);
     EXPECT_EQ(folder->Folder(), fs::canonical(root_).string());
     EXPECT_TRUE(folder->SavedColours().empty());
     folder->Remove();
     EXPECT_TRUE(fs::exists(root_));
-    EXPECT_FALSE(source::OpenIssue("/dev/null", error));
+    EXPECT_FALSE(source::OpenIssue("/dev/null", error, Options()));
     EXPECT_EQ(error, "/dev/null: not a folder, an archive or a disk image");
-    EXPECT_FALSE(source::OpenIssue((root_ / "missing.zip").string(), error));
+    EXPECT_FALSE(source::OpenIssue((root_ / "missing.zip").string(), error, Options()));
     EXPECT_EQ(error, (root_ / "missing.zip").string() + ": No such file or directory");
 }
 
@@ -152,7 +159,7 @@ TEST_F(OpenIssueTest, ATmpdirThatIsNoAbsoluteFolderIsPassedOver) {
         SCOPED_TRACE(tmpdir);
         ::setenv("TMPDIR", tmpdir, 1);
         std::string error;
-        auto issue = source::OpenIssue(path, error);
+        auto issue = source::OpenIssue(path, error, Options());
         ASSERT_TRUE(issue) << error;
         EXPECT_TRUE(issue->Folder().starts_with("/tmp/lumora-")) << issue->Folder();
     }
@@ -163,7 +170,7 @@ TEST_F(OpenIssueTest, AMissingUnpackerNamesItsPackage) {
     const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", "/nonexistent", 1);
     std::string error;
-    EXPECT_FALSE(source::OpenIssue(path, error));
+    EXPECT_FALSE(source::OpenIssue(path, error, Options()));
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(error, path + ": the unpacker 7zz is not installed (install the Debian package 7zip)");
     EXPECT_TRUE(NothingLeft());
@@ -179,7 +186,7 @@ TEST_F(OpenIssueTest, ASignalDuringAnUnpackRemovesItThenEndsTheProcessByIt) {
         SCOPED_TRACE(signal);
         const pid_t child = ::fork();
         if (child == 0) {
-            source::OpenOptions options;
+            source::OpenOptions options = Options();
             options.progressAfter = std::chrono::milliseconds(0);
             options.progress = [signal](std::string_view line) {
                 if (!line.empty()) ::kill(::getpid(), signal);
@@ -200,7 +207,7 @@ TEST_F(OpenIssueTest, ProgressIsReportedAndWipedAtTheEnd) {
     for (int i = 0; i < 3; ++i) members.push_back({"F" + std::to_string(i), std::string(100000, 'x')});
     const std::string path = Zip(members);
     std::vector<std::string> reports;
-    source::OpenOptions options;
+    source::OpenOptions options = Options();
     options.progressAfter = std::chrono::milliseconds(0);
     options.progress = [&](std::string_view line) { reports.emplace_back(line); };
     std::string error;
@@ -209,6 +216,61 @@ TEST_F(OpenIssueTest, ProgressIsReportedAndWipedAtTheEnd) {
     EXPECT_TRUE(reports.front().starts_with("lumora: unpacking " + path + ": ")) << reports.front();
     EXPECT_TRUE(reports.front().ends_with(" %")) << reports.front();
     EXPECT_EQ(reports.back(), "");
+}
+
+// The helper killed in the middle of an unpack: stopped at its first report, with part of the
+// issue written, then killed. One line says so, and nothing is left.
+TEST_F(OpenIssueTest, AHelperKilledInTheMiddleOfAnUnpackLeavesNothing) {
+    std::vector<ZipMember> members;
+    for (int i = 0; i < 100; ++i) members.push_back({"F" + std::to_string(i), std::string(200000, 'x')});
+    const std::string path = Zip(members);
+    source::OpenOptions options = Options();
+    options.progressAfter = std::chrono::milliseconds(0);
+    bool killed = false;
+    options.progress = [&](std::string_view line) {
+        if (line.empty() || killed) return;
+        const pid_t helper = support::ChildNamed(::getpid(), "lumora-unpack");
+        ASSERT_NE(helper, 0);
+        ::kill(helper, SIGSTOP);
+        // Nothing written yet: on to its next report.
+        if (NothingLeft() || fs::is_empty(*fs::directory_iterator(Temporary()))) {
+            ::kill(helper, SIGCONT);
+            return;
+        }
+        ::kill(helper, SIGKILL);
+        killed = true;
+    };
+    std::string error;
+    EXPECT_FALSE(source::OpenIssue(path, error, options));
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(error, path + ": the unpacking helper lumora-unpack was ended by signal 9 (Killed)");
+    EXPECT_TRUE(NothingLeft());
+}
+
+// A helper that is missing, or that does not do what a helper does: one line each, nothing left.
+TEST_F(OpenIssueTest, AHelperThatIsMissingOrBrokenIsOneLine) {
+    struct Case {
+        const char* name;
+        std::string helper;
+        std::string reason;
+    };
+    const std::string missing = (root_ / "bin" / "lumora-unpack").string();
+    const Case cases[] = {
+        {"not installed", missing, "the unpacking helper lumora-unpack is not installed (no " + missing + ")"},
+        {"no answer", "/bin/true", "the unpacking helper lumora-unpack failed (exit code 0)"},
+        {"a failure without a reason", "/bin/false", "the unpacking helper lumora-unpack failed (exit code 1)"},
+        {"words that are no message", "/bin/echo", "the unpacking helper lumora-unpack sent a message it should not have"},
+    };
+    const std::string path = Zip({{"LUMORA.CFG", "x"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source::OpenOptions options = Options();
+        options.unpackHelper = c.helper;
+        std::string error;
+        EXPECT_FALSE(source::OpenIssue(path, error, options));
+        EXPECT_EQ(error, path + ": " + c.reason);
+        EXPECT_TRUE(NothingLeft());
+    }
 }
 
 }  // namespace

@@ -47,10 +47,9 @@ protected:
     }
 
     std::unique_ptr<platform::SignalPipe> Open() {
-        std::string error;
-        auto pipe = platform::SignalPipe::Open({SIGUSR1, SIGWINCH}, error);
-        EXPECT_NE(pipe, nullptr) << error;
-        return pipe;
+        auto pipe = platform::SignalPipe::Open({SIGUSR1, SIGWINCH});
+        EXPECT_TRUE(pipe.has_value()) << (pipe ? "" : pipe.error().message);
+        return pipe ? std::move(*pipe) : nullptr;
     }
 
 private:

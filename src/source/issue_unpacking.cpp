@@ -1,0 +1,82 @@
+// Unpacking an archive or image into the folder the reader made for it.
+#include "source/issue_unpacking.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "source/archive_unpacker.h"
+#include "source/tool_unpacker.h"
+#include "source/unpacked_tree.h"
+
+namespace source {
+
+namespace {
+
+// The first bytes of the file, as many as it has up to `count`.
+std::string Head(int fd, std::size_t count) {
+    std::string bytes(count, '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), count, 0);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+// Removes everything in `folder` and keeps the folder: a confined unpacker may write only
+// below it, never make or remove the folder itself.
+bool EmptyFolder(const std::string& folder, std::string& reason) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        reason = std::string("cannot read the private folder for unpacking: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : names) RemoveTree(folder + "/" + name);
+    return true;
+}
+
+// `kind` when the unpacked tree holds a file. What a reader took for an empty archive (a disk
+// image whose first sector is zeroed reads as an empty tar) or a tool unpacked nothing from is
+// no issue.
+std::optional<IssueKind> Holding(const std::string& folder, IssueKind kind, std::string& reason) {
+    if (HoldsAFile(folder)) return kind;
+    reason = "holds no files";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path, const std::string& folder,
+                                         const Limits& limits, UnpackWatch& watch, std::string& reason) {
+    UnpackOutcome outcome;
+    {
+        FolderSink sink(folder);
+        UnpackBudget budget(limits);
+        outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch, reason);
+    }
+    if (outcome == UnpackOutcome::unpacked) return Holding(folder, IssueKind::archive, reason);
+    if (outcome == UnpackOutcome::refused) return std::nullopt;
+    const std::string head = Head(fd, 512);
+    const std::optional<ToolFormat> format = outcome == UnpackOutcome::needsTool      ? ToolFormat::zip
+                                             : outcome == UnpackOutcome::lhaNeedsTool ? ToolFormat::lha
+                                                                                      : ToolFormatOf(head, size);
+    if (!format) {
+        reason = head.starts_with("PK\x03\x04")
+                     ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
+                     : "not an archive or disk image that lumora can read";
+        return std::nullopt;
+    }
+    // What libarchive left of a ZIP it could not finish goes before the tool starts afresh.
+    if (!EmptyFolder(folder, reason)) return std::nullopt;
+    if (!UnpackWithTool(*format, path, folder, limits, watch, reason)) return std::nullopt;
+    return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive, reason);
+}
+
+}  // namespace source

@@ -1,0 +1,208 @@
+// lumora-unpack as a child: started without a shell, read line by line, waited for.
+#include "source/unpack_helper.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "source/unpack_protocol.h"
+
+namespace source {
+
+namespace {
+
+// More than any message the helper sends; a helper that sends longer lines is broken.
+constexpr std::size_t longestLine = 8192;
+constexpr int pollMilliseconds = 100;
+
+std::string HelperFailure(const std::string& text) {
+    return "the unpacking helper " + std::string(unpackHelperName) + " " + text;
+}
+
+// In the child: only async-signal-safe calls. A group of its own, killed with the reader, no
+// input, its messages into the pipe, the signal mask cleared.
+[[noreturn]] void StartHelper(const char* program, char* const* argv, int output, pid_t reader) {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The reader may have died before the line above took effect.
+    if (::getppid() != reader) ::_exit(127);
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input >= 0) ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(program, argv, environ);
+    ::_exit(127);
+}
+
+// Takes the complete lines in `pending` as messages into `outcome`; returns the last share of
+// progress seen, or -1.
+int TakeLines(std::string& pending, HelperOutcome& outcome, bool& answered, bool& garbled) {
+    int share = -1;
+    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        const HelperMessage message = ParseHelperLine(std::string_view(pending).substr(0, end));
+        pending.erase(0, end + 1);
+        switch (message.type) {
+        case HelperMessage::Type::progress: share = static_cast<int>(message.share); break;
+        case HelperMessage::Type::unpacked:
+            outcome.unpacked = true;
+            outcome.kind = message.kind;
+            outcome.digest = message.digest;
+            answered = true;
+            break;
+        case HelperMessage::Type::refused:
+            outcome.unpacked = false;
+            outcome.reason = message.reason;
+            answered = true;
+            break;
+        case HelperMessage::Type::unknown: garbled = true; break;
+        }
+    }
+    if (pending.size() > longestLine) garbled = true;
+    return share;
+}
+
+}  // namespace
+
+std::string UnpackHelperBeside() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return unpackHelperName;
+    const std::string self(path, static_cast<std::size_t>(length));
+    const std::size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + unpackHelperName;
+}
+
+namespace {
+
+// The helper running: its process (the leader of its own group) and the reading end of its pipe.
+struct RunningHelper {
+    pid_t process = -1;
+    int messages = -1;
+};
+
+// Starts the helper; on failure returns a process of -1 with `reason` set.
+RunningHelper StartHelperProcess(const std::string& program, const std::string& path, const std::string& folder,
+                                 const Limits& limits, std::string& reason) {
+    if (::access(program.c_str(), X_OK) != 0) {
+        reason = errno == ENOENT ? HelperFailure("is not installed (no " + program + ")")
+                                 : "cannot start " + program + ": " + std::strerror(errno);
+        return {};
+    }
+    std::vector<std::string> arguments = {unpackHelperName,
+                                          "--members=" + std::to_string(limits.members),
+                                          "--bytes=" + std::to_string(limits.unpackedBytes),
+                                          "--expansion=" + std::to_string(limits.expansion),
+                                          "--",
+                                          path,
+                                          folder};
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        reason = "cannot start " + program + ": " + std::strerror(errno);
+        return {};
+    }
+    const pid_t reader = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) StartHelper(program.c_str(), argv.data(), pipeEnds[1], reader);
+    ::close(pipeEnds[1]);
+    if (child < 0) {
+        reason = "cannot start " + program + ": " + std::strerror(errno);
+        ::close(pipeEnds[0]);
+        return {};
+    }
+    // Set here as well, so that the group exists before the reader might kill it.
+    ::setpgid(child, child);
+    return {child, pipeEnds[0]};
+}
+
+// How reading the helper's messages ended.
+struct Reading {
+    bool answered = false;     // a last word came: unpacked or refused
+    bool garbled = false;      // something that is no message
+    bool interrupted = false;  // an ending signal noted by the watch
+};
+
+// Reads messages until the pipe closes, handing progress to `watch`.
+Reading ReadMessages(int messages, UnpackWatch& watch, HelperOutcome& outcome) {
+    Reading reading;
+    std::string pending;
+    unsigned share = 0;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready = {messages, POLLIN, 0};
+        if (::poll(&ready, 1, pollMilliseconds) > 0) {
+            const ssize_t n = ::read(messages, buffer, sizeof buffer);
+            if (n == 0) break;
+            if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+            if (n > 0) pending.append(buffer, static_cast<std::size_t>(n));
+            const int seen = TakeLines(pending, outcome, reading.answered, reading.garbled);
+            if (seen >= 0) share = static_cast<unsigned>(seen);
+        }
+        if (!watch.Tick(share).empty()) {
+            reading.interrupted = true;
+            break;
+        }
+        if (reading.garbled) break;
+    }
+    return reading;
+}
+
+// Waits for the helper's end; whatever it started ends with it, so that nothing goes on writing
+// into the folder the caller is about to remove. The helper is reaped only after that, so that
+// its group's number cannot yet belong to anyone else. Returns the status as waitpid gives it.
+int EndHelper(pid_t helper, bool kill) {
+    if (kill) ::kill(-helper, SIGKILL);
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(helper), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+    ::kill(-helper, SIGKILL);
+    int status = 0;
+    while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+}  // namespace
+
+HelperOutcome RunUnpackHelper(const std::string& program, const std::string& path, const std::string& folder,
+                              const Limits& limits, UnpackWatch& watch) {
+    HelperOutcome outcome;
+    const RunningHelper helper = StartHelperProcess(program, path, folder, limits, outcome.reason);
+    if (helper.process < 0) return outcome;
+    const Reading reading = ReadMessages(helper.messages, watch, outcome);
+    ::close(helper.messages);
+    const int status = EndHelper(helper.process, reading.interrupted || reading.garbled);
+    if (reading.interrupted) {
+        outcome.unpacked = false;
+        outcome.reason = "interrupted";
+        return outcome;
+    }
+    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == (outcome.unpacked ? 0 : 1);
+    if (reading.garbled || !reading.answered || !exitedWell) {
+        outcome.unpacked = false;
+        // A helper that garbled its messages was killed for it: that is what is reported.
+        if (reading.garbled) {
+            outcome.reason = HelperFailure("sent a message it should not have");
+        } else if (WIFSIGNALED(status)) {
+            outcome.reason = HelperFailure("was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                           ::strsignal(WTERMSIG(status)) + ")");
+        } else {
+            outcome.reason = HelperFailure("failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")");
+        }
+    }
+    return outcome;
+}
+
+}  // namespace source

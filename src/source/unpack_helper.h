@@ -1,0 +1,31 @@
+// The reader's side of the unpacking helper: lumora-unpack started as a child for an archive or
+// image, its progress and result read over a pipe, its failures turned into one line.
+#pragma once
+
+#include <string>
+
+#include "source/issue_source.h"
+#include "source/unpack_watch.h"
+
+namespace source {
+
+// The helper's name, and where it is looked for: beside the running program.
+inline constexpr const char* unpackHelperName = "lumora-unpack";
+std::string UnpackHelperBeside();
+
+struct HelperOutcome {
+    bool unpacked = false;
+    IssueKind kind = IssueKind::archive;
+    std::string digest;  // the input's SHA-256 in hex; empty when the helper could not read it
+    std::string reason;  // why not, one line, when not unpacked
+};
+
+// Runs `program` to unpack `path` into the existing, empty folder `folder` under `limits`.
+// Progress goes to `watch` (as a share of 100). An ending signal noted by `watch` kills the
+// helper (and whatever it started) at once; the caller then sees `watch.NotedSignal()`. The
+// helper runs in a process group of its own, so a key typed at the terminal reaches the reader
+// only, and it dies with the reader.
+HelperOutcome RunUnpackHelper(const std::string& program, const std::string& path, const std::string& folder,
+                              const Limits& limits, UnpackWatch& watch);
+
+}  // namespace source
