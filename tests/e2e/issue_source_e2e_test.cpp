@@ -4,7 +4,11 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -548,6 +552,146 @@ TEST_F(ArchivedIssue, AHelperKilledOrMissingIsOneLineAndLeavesNothing) {
         EXPECT_EQ(e2e::RowsShowing(s, line).size(), 1u) << line << "\n" << s.Dump();
         ExpectNothingLeft();
     }
+}
+
+// Burns CPU on a few threads for as long as it lives, so that the ends below race as they
+// would on a busy machine.
+class Load {
+public:
+    explicit Load(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i) {
+            workers_.emplace_back([this] {
+                std::uint64_t n = 0;
+                while (!stop_.load(std::memory_order_relaxed)) n = n * 6364136223846793005u + 1;
+                sink_.store(n, std::memory_order_relaxed);
+            });
+        }
+    }
+    ~Load() {
+        stop_ = true;
+        for (std::thread& worker : workers_) worker.join();
+    }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> sink_{0};
+    std::vector<std::thread> workers_;
+};
+
+// The small issue with many files beside it, so that removing them takes a while: signals
+// sent meanwhile arrive while it goes on.
+void WriteManyFilesArchive(const IssueFolder& work, const std::filesystem::path& archive) {
+    WriteSmallIssue(work, "NUMMER1/");
+    std::vector<e2e::ZipMember> members = IssueMembers(work);
+    for (int n = 0; n < 3000; ++n) members.push_back({"EXTRA/F" + std::to_string(n) + ".TXT", "x"});
+    e2e::WriteBytes(archive, e2e::ZipBytes(members));
+}
+
+// Sends SIGHUP, SIGTERM and SIGINT in turn, one every millisecond or two, until the reader has
+// ended (the pid stays the reader's until WaitForExit reaps it: every signal reaches it).
+void SignalUntilGone(PtySession& s) {
+    const int signals[] = {SIGHUP, SIGTERM, SIGHUP, SIGINT};
+    for (int k = 0; s.Running() && k < 5000; ++k) {
+        s.Signal(signals[k % 4]);
+        s.WaitFor([&] { return !s.Running(); }, e2e::milliseconds{1});
+    }
+}
+
+// A hang-up brings more than one signal: the terminal's end, then the multiplexer's or the
+// kernel's own SIGHUP, or anything else sent meanwhile. However many arrive while the reader
+// ends, the unpacked copy is gone before the process is. Twenty times in a row, under load.
+TEST_F(ArchivedIssue, AHangUpWithMoreSignalsDuringTheEndLeavesNothingTwentyTimes) {
+    WriteManyFilesArchive(work, Archive("issue.zip"));
+    const Load load(2);
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(s);
+        ASSERT_EQ(PrivateFolders().size(), 1u);
+        s.Hangup();
+        SignalUntilGone(s);
+        const auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << s.Dump();
+        EXPECT_TRUE(status->KilledBy(SIGHUP) || status->KilledBy(SIGTERM) || status->KilledBy(SIGINT))
+            << e2e::Describe(*status);
+        ExpectNothingLeft();
+        for (const auto& left : PrivateFolders()) std::filesystem::remove_all(left);
+    }
+}
+
+// Signals from the unpack's first moment on: whether they come during the unpack, between its
+// end and the reader's own handlers, or after, the reader ends by one and leaves nothing.
+TEST_F(ArchivedIssue, SignalsFromTheStartOnLeaveNothingTwentyTimes) {
+    WriteManyFilesArchive(work, Archive("issue.zip"));
+    const Load load(2);
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        // From the moment the private folder is there: the unpack has begun.
+        ASSERT_TRUE(s.WaitFor([&] { return !PrivateFolders().empty() || !s.Running(); })) << s.Dump();
+        SignalUntilGone(s);
+        const auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << s.Dump();
+        EXPECT_TRUE(status->KilledBy(SIGHUP) || status->KilledBy(SIGTERM) || status->KilledBy(SIGINT))
+            << e2e::Describe(*status);
+        ExpectNothingLeft();
+        for (const auto& left : PrivateFolders()) std::filesystem::remove_all(left);
+    }
+}
+
+// What a reader killed with SIGKILL leaves goes at the next reader's start, without a word;
+// a folder of a reader that still runs, another user's, and names that are not a reader's
+// private folder stay.
+TEST_F(ArchivedIssue, TheNextStartRemovesWhatAKilledReaderLeft) {
+    WriteSmallIssue(work, "NUMMER1/");
+    e2e::WriteBytes(Archive("issue.zip"), e2e::ZipBytes(IssueMembers(work)));
+    std::filesystem::path killedOnes;
+    {
+        PtySession killed(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(killed);
+        killed.Signal(SIGKILL);
+        ASSERT_TRUE(killed.WaitForExit());
+        ASSERT_EQ(PrivateFolders().size(), 1u);
+        killedOnes = PrivateFolders().front();
+    }
+    PtySession running(ReaderOn(Archive("issue.zip")));
+    WaitForMainScreen(running);
+    EXPECT_FALSE(std::filesystem::exists(killedOnes)) << "the killed reader's folder is still there";
+    ASSERT_EQ(PrivateFolders().size(), 1u);
+    const std::filesystem::path runningOnes = PrivateFolders().front();
+
+    // Folders the sweep must never take: another user's, and names of other programs.
+    const std::vector<std::filesystem::path> others = {temporary.path / "lumora-Other1", temporary.path / "lumora-dos.Ab12Cd",
+                                                       temporary.path / "lumora-Abc1234", temporary.path / "lumoraXAbc123"};
+    for (const auto& other : others) std::filesystem::create_directory(other);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(others[0].c_str(), 65534, 65534), 0);
+    } else {
+        std::filesystem::remove(others[0]);  // only root can make another user's folder
+    }
+    {
+        PtySession second(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(second);
+        EXPECT_TRUE(std::filesystem::exists(runningOnes)) << "the folder of a reader that runs was taken";
+        for (const auto& other : others) {
+            if (other != others[0] || asRoot) {
+                EXPECT_TRUE(std::filesystem::exists(other)) << other;
+            }
+        }
+        EXPECT_FALSE(e2e::ScreenShows(second, "lumora:")) << second.Dump();
+        second.Key("Esc");
+        second.Key("Esc");
+        ExpectExit(second, 0);
+    }
+    running.Key("Esc");
+    running.Key("Esc");
+    ExpectExit(running, 0);
+    EXPECT_FALSE(std::filesystem::exists(runningOnes));
+    for (const auto& other : others) std::filesystem::remove_all(other);
+    ExpectNothingLeft();
 }
 
 // Programs of an archived issue: a DOS picture runs in the emulator from the unpacked folder
