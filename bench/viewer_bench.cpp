@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "issue/article_file.h"
 #include "support/fakes.h"
 #include "viewer/colour_markup.h"
 #include "viewer/paging.h"
@@ -15,7 +16,7 @@ namespace {
 // every scan from near the end walks back through the whole store.
 void LoadWorstArticle(testing_support::TestReader& t) {
     auto& s = t.reader.state;
-    viewer::ClearTextLines(t.reader);
+    issue::ClearTextLines(t.reader);
     for (int k = 1; k <= core::maxTextLines; ++k) {
         std::string line(80, static_cast<char>('a' + k % 26));
         if (k == 1) line.replace(0, 4, "^030");
@@ -83,7 +84,7 @@ void BM_LoadTextFile500x80(benchmark::State& state) {
     t.files.files["LANG.TXT"] = testing_support::CrLfLines(lines);
     t.reader.state.articleFileName = "LANG.TXT";
     for (auto _ : state) {
-        viewer::LoadTextFile(t.reader);
+        issue::LoadTextFile(t.reader);
         benchmark::DoNotOptimize(t.reader.state.lineCount);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(t.files.files["LANG.TXT"].size()));

@@ -9,10 +9,10 @@ if ! command -v dpkg-query >/dev/null; then
   exit 0
 fi
 
-# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs, and its
-# SDL draws them on a terminal through libcaca0.
+# nasm assembles the DOS loader and the tests' DOS programs; dosbox runs DOS programs. On a
+# terminal its pictures are drawn by libchafa in a library built against SDL 1.2's headers; the tests decode the sixels sent with libsixel.
 packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev clang libclang-rt-dev clang-tidy clang-format less dosbox libcaca0
+          libvterm-dev clang libclang-rt-dev clang-tidy clang-format less dosbox libsdl1.2-dev libchafa-dev libsixel-dev
           # The terminal descriptions beyond the basic set: direct colour (xterm-direct, ...) and
           # the sixteen-colour types the reader switches to, with the emulators' own names.
           ncurses-term
@@ -25,9 +25,13 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Node.js runs the browser tests and npm installs the site's DOS emulator. Where another build
+# of Node.js (with its own npm) is there already, Debian's npm would conflict with it.
+command -v npm >/dev/null || missing+=(nodejs npm)
 
-if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+if [ ${#missing[@]} -eq 0 ]; then
+  :
+elif [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
   # Several builds on one machine may want packages at once: one installs, the others wait.
   exec 9>/var/lock/lumora-install-deps.lock
   flock 9
@@ -39,4 +43,12 @@ else
   echo "Lumora needs these Debian packages: ${missing[*]}" >&2
   echo "Install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
+fi
+
+# The DOS emulator for the browser that `lumora export --run-in-browser` puts into a site: the
+# npm packages pinned by web/package-lock.json, installed again only when the lock file changed.
+web="$(cd "$(dirname "$0")/.." && pwd)/web"
+if [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+  # Two builds of one work tree install one after the other.
+  flock "$web/.install.lock" npm ci --prefix "$web" --no-audit --no-fund --loglevel=error
 fi

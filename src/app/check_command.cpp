@@ -115,12 +115,12 @@ int CheckCommand(const std::vector<std::string>& arguments) {
     std::string folder;
     std::unique_ptr<source::IssueSource> source;
     if (!options.path.empty()) {
-        std::string error;
-        source = source::OpenIssue(options.path, error);
-        if (!source) {
-            std::fprintf(stderr, "lumora: check: %s\n", check::Printable(error).c_str());
+        platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(options.path);
+        if (!opened) {
+            std::fprintf(stderr, "lumora: check: %s\n", check::Printable(opened.error().message).c_str());
             return usageExit;
         }
+        source = std::move(*opened);
         if (options.fix && source->Kind() != source::IssueKind::folder) {
             return UsageError("--fix changes a folder only, never an archive or a disk image");
         }

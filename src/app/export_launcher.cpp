@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
+#include "app/own_folder.h"
 
 namespace app {
 
@@ -18,16 +18,6 @@ namespace {
 
 constexpr const char* exportProgram = "lumora-export";
 constexpr int cannotStartExitCode = 1;
-
-// The folder of the running program, from the kernel (never from the command line or PATH).
-std::string OwnFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string self(path, static_cast<std::size_t>(length));
-    const std::size_t slash = self.rfind('/');
-    return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
-}
 
 }  // namespace
 

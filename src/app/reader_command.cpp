@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
+#include "dos/dos_emulator.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
 #include "source/unpacked_tree.h"
@@ -101,21 +103,26 @@ int ReadIssueAt(const std::string& path) {
     source::OpenOptions options;
     ProgressLine progressLine;
     if (isatty(STDERR_FILENO)) options.progress = [&progressLine](std::string_view line) { progressLine.Show(line); };
-    std::string error;
     // From here until the reader's own handlers are in force the ending signals wait, so that
     // none ends the process with an unpacked copy left behind (the unpack itself takes them,
     // and removes what it unpacked). Made before the issue, it is let go after the issue's end.
     platform::EndingSignalsHeld held;
-    std::unique_ptr<source::IssueSource> issue = source::OpenIssue(path, error, options);
-    if (!issue) {
-        std::fprintf(stderr, "lumora: %s\n", error.c_str());
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
+    if (!opened) {
+        std::fprintf(stderr, "lumora: %s\n", opened.error().message.c_str());
         return badInputExitCode;
     }
+    const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
     // The reader names every file relative to the current directory, which is also the
     // emulator's drive C:.
     if (::chdir(issue->Folder().c_str()) != 0) {
         std::fprintf(stderr, "lumora: %s: %s\n", path.c_str(), std::strerror(errno));
         return badInputExitCode;
+    }
+    // A stranger's DOS programs run only confined: the emulator, the reader's and that of the
+    // command interpreter it starts, learns it from the environment.
+    if (issue->Kind() != source::IssueKind::folder) {
+        ::setenv(std::string(platform::dosConfinementVariable).c_str(), "required", 1);
     }
     issue->RestoreSavedColours();
     platform::PosixFileSystem files;
@@ -124,8 +131,11 @@ int ReadIssueAt(const std::string& path) {
     hooks.started = [&held] { held.Release(); };
     // Every end removes the unpacked copy before the process may end.
     hooks.ending = [&issue](bool bySignal) {
-        std::string problem;
-        if (!bySignal && !issue->KeepChangedColours(problem)) std::fprintf(stderr, "lumora: %s\n", problem.c_str());
+        if (!bySignal) {
+            if (const platform::Result<> kept = issue->KeepChangedColours(); !kept) {
+                std::fprintf(stderr, "lumora: %s\n", kept.error().message.c_str());
+            }
+        }
         issue->Remove();
     };
     return RunReader(files, hooks);

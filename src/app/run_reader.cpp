@@ -120,7 +120,10 @@ int RunReaderOnTerminal(platform::FileSystem& files, const RunHooks& hooks) {
     try {
         control::StartUp(reader);
     } catch (const platform::ReaderEnd& end) {
-        return Finish(*terminal, platform.screen, end, hooks);
+        const int exitCode = Finish(*terminal, platform.screen, end, hooks);
+        // Said after the end, where it stays readable: on the run-error screen there is no room.
+        if (!runner.Emulator().EndNotice().empty()) Complain(runner.Emulator().EndNotice(), exitCode);
+        return exitCode;
     } catch (const std::bad_alloc&) {
         return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
                       hooks);

@@ -91,16 +91,15 @@ int main(int argc, char** argv) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Refuse("not a folder, an archive or a disk image");
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    std::string reason;
-    std::optional<source::IssueKind> kind;
+    platform::Result<source::IssueKind> kind = source::IssueKind::archive;
     {
         source::UnpackWatch watch([](unsigned share) { Send(source::ProgressLine(share)); }, size);
-        kind = source::UnpackIssueFile(fd, size, archive, folder, limits, watch, reason);
+        kind = source::UnpackIssueFile(fd, size, archive, folder, limits, watch);
         // An ending signal stops the unpack; the helper then ends by it, and the reader, which
         // sees how it ended, removes the folder.
         if (watch.NotedSignal() != 0) watch.EndByNotedSignal();
     }
-    if (!kind) return Refuse(reason);
+    if (!kind) return Refuse(kind.error().message);
     Send(source::UnpackedLine(*kind, source::ContentDigest(fd)));
     ::close(fd);
     return unpackedExit;

@@ -7,16 +7,16 @@
 #include "check/reader_pass.h"
 #include "check/report.h"
 #include "files/dos_names.h"
-#include "screen/colour_scheme.h"
+#include "issue/file_names.h"
 
 namespace check {
 
 CheckResult CheckIssue(IssueFolder& folder) {
     Report report(folder.Files());
     const ReaderPass pass = RunReaderPass(folder.Files(), report);
-    CheckBytes(report, std::string(catalogue::catalogueFileName), TextRole::catalogue);
-    CheckBytes(report, std::string(catalogue::loadingScreenFileName), TextRole::shownText);
-    CheckBytes(report, std::string(screen::colourFileName), TextRole::colourFile);
+    CheckBytes(report, std::string(issue::catalogueFileName), TextRole::catalogue);
+    CheckBytes(report, std::string(issue::loadingScreenFileName), TextRole::shownText);
+    CheckBytes(report, std::string(issue::colourFileName), TextRole::colourFile);
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");

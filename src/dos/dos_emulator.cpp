@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "dos/emulator_confinement.h"
+#include "dos/sdl_boundary.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
 #include "system/dos_errors.h"
@@ -27,6 +30,9 @@ constexpr std::string_view jobName = "JOB";
 constexpr std::string_view resultName = "RESULT";
 constexpr std::string_view configurationName = "dosbox.conf";
 constexpr std::string_view terminalScreenName = "terminal_screen.so";
+constexpr std::string_view screenLibraryName = "dos_screen.so";
+constexpr std::string_view fontsName = "FONTS";
+constexpr std::string_view frameName = "frame.ppm";
 constexpr std::string_view shellMessagesName = "shell.lng";
 // The emulator's shell greets with a box of its own before the program starts; on the terminal
 // it would stand there as coloured characters until the program draws. These messages of its
@@ -79,6 +85,13 @@ std::optional<std::uint16_t> ReadResult(const std::string& path) {
     const auto low = static_cast<unsigned char>((*bytes)[0]);
     const auto high = static_cast<unsigned char>((*bytes)[1]);
     return static_cast<std::uint16_t>(low | high << 8);
+}
+
+// The absolute path of the current directory; empty when it cannot be told.
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
 }
 
 // A private folder made for one run, removed with all it holds (whatever the program wrote
@@ -145,7 +158,7 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
     // On the terminal the character-drawing library scales the frame to the terminal's size
     // itself, and the keys it reports carry characters, not a PC keyboard's scan codes. Sound
     // stays off: over a remote login it would play on another machine.
-    const std::string terminal = video != DosVideo::terminal ? "" :
+    const std::string terminal = video != DosVideo::terminal && video != DosVideo::headless ? "" :
         "output=surface\n"
         "usescancodes=false\n"
         "[render]\n"
@@ -163,7 +176,19 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
            terminal +
            "[dosbox]\n"
            "captures=" + folder + "/capture\n" +
+
            (video == DosVideo::terminal ? "language=" + folder + "/" + std::string(shellMessagesName) + "\n" : "") +
+           // No way out through the emulated serial ports, the IPX network or a joystick's
+           // input devices.
+           "[serial]\n"
+           "serial1=disabled\n"
+           "serial2=disabled\n"
+           "serial3=disabled\n"
+           "serial4=disabled\n"
+           "[ipx]\n"
+           "ipx=false\n"
+           "[joystick]\n"
+           "joysticktype=none\n"
            "[autoexec]\n"
            "@ECHO OFF\n"
            "MOUNT C . > NUL\n"
@@ -184,6 +209,22 @@ std::vector<std::string> TerminalVideoSettings(Environment& environment, std::st
     const std::string glyphs = environment.Get("TERM").rfind("linux", 0) == 0 ? "shades" : "blocks";
     return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads, "LUMORA_DOS_GLYPHS=" + glyphs,
             "LUMORA_DOS_DITHERING=none"};
+}
+
+std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::string_view preload,
+                                               std::string_view fontsFile, std::string_view frameFile,
+                                               const HeadlessRun& run) {
+    std::string preloads(preload);
+    const std::string others = environment.Get("LD_PRELOAD");
+    if (!others.empty()) preloads += ":" + others;
+    return {"SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy",
+            "LD_PRELOAD=" + preloads,
+            std::string(fontsFileVariable) + "=" + std::string(fontsFile),
+            std::string(frameFileVariable) + "=" + std::string(frameFile),
+            std::string(stillVariable) + "=" + std::to_string(std::max(run.stillMilliseconds, 0)),
+            std::string(timeLimitVariable) + "=" + std::to_string(std::max(run.timeLimitMilliseconds, 0)),
+            std::string(keysVariable) + "=" + run.keys};
 }
 
 bool DisplayAvailable(Environment& environment) {
@@ -232,6 +273,19 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     const std::string variable(dosVideoVariable);
     if (!video) return Fail(dos::accessDenied, variable + " is none of window, terminal and none");
     if (*video == DosVideo::none) return Fail(dos::accessDenied, "DOS programs are not run: " + variable + " is none");
+    return Launch(*video, dosPath, tail, nullptr, nullptr);
+}
+
+int DosEmulator::RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run,
+                             SavedFrame& frame) {
+    problem_.clear();
+    if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
+    return Launch(DosVideo::headless, dosPath, tail, &run, &frame);
+}
+
+int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::string_view tail,
+                        const HeadlessRun* headless, SavedFrame* frame) {
+    const std::optional<DosVideo> video = videoChoice;
     const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
     if (emulator.empty()) {
         return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");
@@ -241,23 +295,45 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     const WorkFolder work(environment_);
     if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
     const bool onTerminal = *video == DosVideo::terminal;
+    const bool offscreen = *video == DosVideo::headless;
     const std::string configuration = work.File(configurationName);
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
         !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
         (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
-                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages)))) {
+                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages))) ||
+        (offscreen && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
+    }
+
+    // Whatever the program runs, the emulator's DOS side reaches only drives C: and D:, and no
+    // network. Where the kernel cannot confine it, a program the environment asks to confine
+    // (one from an archive) is not run; any other runs as it always has.
+    std::string problem;
+    const std::unique_ptr<Confinement> confinement = Confinement::Prepare(
+        EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video), problem);
+    if (!confinement && environment_.Get(dosConfinementVariable) == "required") {
+        endNotice_ = "a DOS program of the issue was not run: " + problem;
+        return Fail(dos::accessDenied, "DOS programs from an archive run only confined, and " + problem);
     }
 
     // Its messages are not the reader's: they would land on the loading screen. On the
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
-    const int error = onTerminal
-                          ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                                         TerminalVideoSettings(environment_, work.File(terminalScreenName)))
-                          : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
+    const int error =
+        onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                                  TerminalVideoSettings(environment_, work.File(terminalScreenName)), confinement.get())
+        : offscreen
+            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
+                           HeadlessVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName),
+                                                 work.File(frameName), *headless),
+                           confinement.get())
+            : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_, {}, confinement.get());
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
+    if (offscreen) {
+        const std::optional<SavedFrame> saved = ReadFrameFile(work.File(frameName));
+        *frame = saved ? *saved : SavedFrame{};
+    }
 
     const std::optional<std::uint16_t> result = ReadResult(work.File(resultName));
     if (!result)

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/dos_frame.h"
+#include "system/confinement.h"
 #include "system/job_control.h"
 #include "system/services.h"
 
@@ -32,8 +34,22 @@ bool IsDosProgram(const std::string& path);
 std::string LoaderJob(std::string_view dosPath, std::string_view tail);
 
 // Where the emulator shows the DOS screen: in a window of its own, on the reader's terminal as
-// coloured characters, or nowhere (DOS programs are then not run).
-enum class DosVideo { window, terminal, none };
+// coloured characters, or nowhere (DOS programs are then not run). `headless` is never the
+// user's choice: a run that takes the frames with neither a display nor a terminal (RunHeadless).
+enum class DosVideo { window, terminal, none, headless };
+
+// How a run without a screen ends and what it is typed.
+struct HeadlessRun {
+    // Once the program has shown a frame, the run ends when the screen has stood still this
+    // long (0: never for that).
+    int stillMilliseconds = 500;
+    // The run ends this long after the program started, whatever it does (0: no limit; then a
+    // program that never ends keeps the run going).
+    int timeLimitMilliseconds = 10000;
+    // Keys typed once the program has started, as a terminal sends them ("\r", "\x1b[21~" for
+    // F10, "\x1bx" for Alt-X), one after the other.
+    std::string keys;
+};
 
 // The variable through which the user chooses: "window", "terminal" or "none".
 inline constexpr std::string_view dosVideoVariable = "LUMORA_DOS_VIDEO";
@@ -51,9 +67,20 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video = 
 // `preload` the library (in the work folder) that keeps its messages off the screen.
 std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload);
 
+// What the emulator's environment gets besides the reader's for a run without a screen: SDL's
+// offscreen video, `preload` (the library of DosScreenImage), the loader's font file, the file
+// the last frame is written to, and how the run ends and what it is typed.
+std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::string_view preload,
+                                               std::string_view fontsFile, std::string_view frameFile,
+                                               const HeadlessRun& run);
+
 // Whether the emulator has a screen to open its window on: a display, or a video driver the
 // user chose for it.
 bool DisplayAvailable(Environment& environment);
+
+// The variable that asks for DOS programs to run confined or not at all; the reader sets it to
+// "required" for its children when the issue came from an archive or disk image.
+inline constexpr std::string_view dosConfinementVariable = "LUMORA_DOS_CONFINEMENT";
 
 // The first executable file `name` in one of the absolute directories of `searchPath` (a
 // colon-separated list); empty when there is none. Relative entries are passed over: they
@@ -64,6 +91,8 @@ std::string FindOnSearchPath(std::string_view name, std::string_view searchPath)
 std::string_view DosLoaderImage();
 // The library loaded into the emulator when it draws on the terminal, built with the program.
 std::string_view DosTerminalScreenImage();
+// The library loaded into the emulator to take its frames and give it keys at SDL's boundary.
+std::string_view DosScreenImage();
 
 class DosEmulator {
 public:
@@ -79,11 +108,23 @@ public:
     // path longer than DOS takes).
     int Run(std::string_view dosPath, std::string_view tail);
 
+    // Runs `dosPath` with `tail` as Run does, but with neither a display nor a terminal: the
+    // emulator draws offscreen, gets the keys of `run`, and is ended as `run` says (or when the
+    // program ends). `frame` is then the last frame the program showed, and why the run ended.
+    // Returns what Run returns; `frame` is filled only when the emulator started.
+    int RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run, SavedFrame& frame);
+
     // Why the last run failed before DOS could answer, for a person to read ("the DOS emulator
     // dosbox is not installed"); empty after a run that reached DOS.
     const std::string& Problem() const { return problem_; }
 
+    // Set once a program was not run because the kernel offers no confinement while the
+    // environment asks for it: the one line to show after the reader's end; else empty.
+    const std::string& EndNotice() const { return endNotice_; }
+
 private:
+    int Launch(DosVideo video, std::string_view dosPath, std::string_view tail, const HeadlessRun* headless,
+               SavedFrame* frame);
     int Fail(int code, std::string problem);
     // 0 when there is a display for the window or a terminal to draw on, else 5.
     int CheckScreen(DosVideo video);
@@ -91,6 +132,7 @@ private:
     Environment& environment_;
     StartSignals start_;
     std::string problem_;
+    std::string endNotice_;
 };
 
 }  // namespace platform

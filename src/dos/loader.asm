@@ -7,6 +7,10 @@
 ; D:\RESULT two bytes, little-endian: FFFFh while the program runs, then 0 when it ran, or
 ;           DOS's error code when it could not be started (2 file not found, 8 not enough
 ;           memory, ...). FFFFh left behind means the emulator was closed during the run.
+; D:\FONTS  the video BIOS's own character shapes, written just before the program starts, for
+;           the reader to recognise text on the emulator's screen: the 8 x 16 font (4096
+;           bytes), the 8 x 14 font (3584), the 8 x 8 font (2048), each 256 characters of one
+;           byte per row. It is written as FONTS.NEW and renamed, so it is whole once it is there.
 ;
 ; Drive D: is the reader's own work folder, never the issue's folder (drive C:).
 
@@ -52,6 +56,7 @@ start:  mov sp, stack_top
         mov [fcb1_segment], cs
         mov [fcb2_segment], cs
 
+        call write_fonts
         mov ax, running
         call write_result
         mov [saved_sp], sp
@@ -93,6 +98,59 @@ write_result:
         int 21h
 .done:  ret
 
+; Writes D:\FONTS (see the top); a failure leaves none, and the program starts all the same.
+write_fonts:
+        mov ah, 3Ch                     ; create FONTS.NEW
+        xor cx, cx
+        mov dx, fonts_new_name
+        int 21h
+        jc .done
+        mov [fonts_handle], ax
+        mov si, font_kinds
+.next:  lodsb                           ; the BIOS's number of the font, 0 after the last
+        or al, al
+        jz .close
+        mov bh, al
+        lodsw                           ; its size in bytes
+        push si
+        push ax
+        mov ax, 1130h                   ; ES:BP = the font
+        int 10h
+        pop cx
+        pop si
+        push ds
+        mov bx, [fonts_handle]
+        mov dx, bp
+        push es
+        pop ds
+        mov ah, 40h
+        int 21h
+        pop ds
+        jmp .next
+.close: mov bx, [fonts_handle]
+        mov ah, 3Eh
+        int 21h
+        mov ah, 56h                     ; FONTS.NEW becomes FONTS
+        mov dx, fonts_new_name
+        push ds
+        pop es
+        mov di, fonts_name
+        int 21h
+.done:  ret
+
+; The fonts in the order of the file: 8 x 16, 8 x 14, 8 x 8 characters 0-127, 8 x 8 128-255.
+font_kinds      db 6
+                dw 4096
+                db 2
+                dw 3584
+                db 3
+                dw 1024
+                db 4
+                dw 1024
+                db 0
+fonts_new_name  db 'D:\FONTS.NEW', 0
+fonts_name      db 'D:\FONTS', 0
+fonts_handle    dw 0
 job_name        db 'D:\JOB', 0
 result_name     db 'D:\RESULT', 0
 result          dw 0

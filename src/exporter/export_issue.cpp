@@ -5,13 +5,23 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "core/state.h"
+#include "exporter/browser_pages.h"
+#include "exporter/dos_picture.h"
+#include "exporter/entry_frames.h"
+#include "exporter/frame_pages.h"
+#include "exporter/issue_bundle.h"
 #include "exporter/output_folder.h"
+#include "exporter/page_program.h"
 #include "exporter/screen_picture.h"
 #include "exporter/screen_tour.h"
+#include "exporter/site_emulator.h"
 #include "exporter/site_pages.h"
+#include "text/cp437.h"
 
 namespace exporter {
 
@@ -87,25 +97,76 @@ std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen
     return pictures;
 }
 
+// What the site adds to the reader's screens, all of it made before anything is written: a
+// missing emulator or an unreadable file of the issue leaves no half a site.
+struct Additions {
+    std::vector<std::optional<EntryFrame>> frames;  // by entry index
+    std::optional<SiteEmulator> emulator;           // when programs run in the page
+    IssueBundle bundle;
+};
+
+std::size_t WriteDosPictures(OutputFolder& folder, const IssueScreens& issue, const Additions& additions) {
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+        const std::optional<EntryFrame>& frame = additions.frames[i];
+        if (!frame || !frame->screen) continue;
+        for (const int scale : {1, 2}) {
+            folder.Write(DosPictureFileName(issue.entries[i].number, scale), RenderDosScreenPng(*frame->screen, scale));
+            ++written;
+        }
+    }
+    return written;
+}
+
+EntryAdditions EntryAdditionsOf(const IssueScreens& issue, std::size_t index, const Additions& additions,
+                                platform::FileSystem& issueFiles) {
+    const EntryScreens& entry = issue.entries[index];
+    EntryAdditions more;
+    if (additions.frames[index]) more.beforeScreens = DosScreenSection(entry.number, *additions.frames[index]);
+    if (additions.emulator && (entry.kind == core::Picture || entry.kind == core::External)) {
+        const std::optional<PageProgram> program = entry.run ? PageProgramFor(*entry.run, issueFiles) : std::nullopt;
+        more.head = RunHead();
+        more.afterScreens = RunSection(program) + RunScript();
+    }
+    return more;
+}
+
 }  // namespace
 
 ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
                           const ExportOptions& options) {
     const IssueScreens issue = TakeScreens(issueFiles, options.clock);
+    Additions additions;
+    if (!options.siteEmulatorFolder.empty()) {
+        additions.emulator = OpenSiteEmulator(options.siteEmulatorFolder);
+        additions.bundle = MakeIssueBundle(".");
+    }
+    additions.frames = TakeEntryFrames(issue, issueFiles, options.frames, options.running);
     OutputFolder folder(outputPath, options.force);
     ExportSummary summary;
 
     const std::vector<NamedScreen> screens = AllScreens(issue);
     summary.screens = screens.size();
-    summary.pictures = WriteAllPictures(folder, screens, options);
+    summary.pictures = WriteAllPictures(folder, screens, options) + WriteDosPictures(folder, issue, additions);
 
     folder.Write(styleSheetName, StyleSheet());
-    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
-        folder.Write(EntryPageName(issue.entries[i].number), EntryPage(issue, i));
+    IndexAdditions index;
+    if (additions.emulator) {
+        CopySiteEmulator(*additions.emulator, folder);
+        folder.Write(issueBundleName, additions.bundle.bytes);
+        folder.Write(aboutPageName,
+                     AboutPage(platform::Cp437ToUtf8(issue.title), *additions.emulator, additions.bundle));
         ++summary.pages;
+        index.afterList = AboutLink();
+    }
+    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+        const int number = issue.entries[i].number;
+        folder.Write(EntryPageName(number), EntryPage(issue, i, EntryAdditionsOf(issue, i, additions, issueFiles)));
+        ++summary.pages;
+        index.entryPictures.push_back(additions.frames[i] ? DosScreenThumbnail(number, *additions.frames[i]) : "");
     }
     // The index comes last: a site with its index is a whole one.
-    folder.Write(indexPageName, IndexPage(issue));
+    folder.Write(indexPageName, IndexPage(issue, index));
     ++summary.pages;
     return summary;
 }

@@ -29,11 +29,25 @@ private:
     int handOvers_ = 0;
 };
 
-// An export never runs the programs: each one "starts" at once and ends, so the reader
-// goes on to its main screen as after a good run.
+// A child program as the reader starts it: the path and the parameter text it gives RunProgram.
+struct ProgramRun {
+    std::string path;
+    std::string parameters;
+};
+
+// The tour never runs the programs: each one "starts" at once and ends, so the reader
+// goes on to its main screen as after a good run. The last start is kept, so that the export
+// knows each entry's command line exactly as the reader gives it.
 class NoProgramRunner final : public platform::ProgramRunner {
 public:
-    int Run(std::string_view, std::string_view) override { return 0; }
+    int Run(std::string_view path, std::string_view parameters) override {
+        lastRun_ = ProgramRun{std::string(path), std::string(parameters)};
+        return 0;
+    }
+    const std::optional<ProgramRun>& LastRun() const { return lastRun_; }
+
+private:
+    std::optional<ProgramRun> lastRun_;
 };
 
 // The clock stands at one time of day, so that an export is the same every time it is made.

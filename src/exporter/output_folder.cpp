@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace exporter {
 
@@ -39,6 +41,22 @@ bool HoldsAnything(int descriptor) {
 }
 
 }  // namespace
+
+bool LiesWithin(const std::string& path, const std::string& folder) {
+    struct stat target {};
+    if (::stat(folder.c_str(), &target) != 0) return false;
+    std::error_code error;
+    std::filesystem::path at = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) at = std::filesystem::absolute(path, error);
+    while (true) {
+        struct stat status {};
+        if (::stat(at.c_str(), &status) == 0 && status.st_dev == target.st_dev && status.st_ino == target.st_ino) {
+            return true;
+        }
+        if (at == at.parent_path() || at.empty()) return false;
+        at = at.parent_path();
+    }
+}
 
 OutputFolder::OutputFolder(const std::string& path, bool force) : path_(path) {
     if (path.empty()) throw std::runtime_error("no output folder given");

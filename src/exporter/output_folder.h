@@ -9,6 +9,12 @@
 
 namespace exporter {
 
+// Whether `path` (which need not exist yet) is the folder `folder` or lies anywhere inside it,
+// also through symbolic links or another name of the same folder: each existing folder on the
+// way from `path`, links resolved, up to the root is compared with `folder` as a file (device
+// and inode).
+bool LiesWithin(const std::string& path, const std::string& folder);
+
 class OutputFolder {
 public:
     // Opens `path` (creating it, mode 0755, when it does not exist). A folder that is not empty

@@ -4,15 +4,13 @@
 
 #include <optional>
 
-#include "control/start_up.h"
+#include "control/reader_entry.h"
 #include "core/state.h"
 #include "exporter/headless_services.h"
 #include "platform/platform.h"
 #include "system/reader_end.h"
 #include "text/cp437.h"
 #include "text/key_codes.h"
-#include "viewer/text_store.h"
-#include "viewer/text_window.h"
 
 namespace exporter {
 
@@ -23,7 +21,7 @@ namespace key = platform::key;
 constexpr std::uint8_t closeHelp = ' ';
 
 // Every entry takes at most an Enter, a PageDown per page of 18 of its 500 lines and a Right.
-constexpr int keyLimit = 4 + core::maxArticles * (3 + core::maxTextLines / viewer::textWindowRows + 1);
+constexpr int keyLimit = 4 + core::maxArticles * (3 + core::maxTextLines / control::textWindowRows + 1);
 
 // A reader on headless services. The keyboard and the display outlive it.
 struct HeadlessReader {
@@ -43,6 +41,7 @@ struct HeadlessReader {
 class Tour final : public platform::Keyboard {
 public:
     Tour(IssueScreens& out, const ScreenKeepingDisplay& display) : out_(out), display_(display) {}
+    void Attach(const NoProgramRunner& runner) { runner_ = &runner; }
     void Attach(const core::Reader& reader) { reader_ = &reader; }
     bool Finished() const { return step_ == Step::Done; }
 
@@ -65,6 +64,7 @@ private:
     IssueScreens& out_;
     const ScreenKeepingDisplay& display_;
     const core::Reader* reader_ = nullptr;
+    const NoProgramRunner* runner_ = nullptr;
     Step step_ = Step::Start;
     std::optional<std::uint8_t> scanCode_;
     int keys_ = 0;
@@ -118,6 +118,7 @@ Tour::Key Tour::AtEntry() {
     // kind the reader opens is shown as it is selected.
     const bool opens = kind == core::Picture || kind == core::External;
     if (opens && display_.HandOvers() == handOversAtSelection_) return {false, key::enter};
+    if (opens) entry.run = runner_->LastRun();
     entry.screens.push_back(Screen());
     return NextEntryOrLeave();
 }
@@ -177,7 +178,7 @@ platform::CellScreen LoadingScreenOver(const platform::CellScreen& before, platf
     ScreenKeepingDisplay display;
     HeadlessReader headless(keys, display, files, clock);
     headless.platform.screen = before;
-    viewer::ShowLoadingScreen(headless.reader);
+    control::ShowLoadingScreen(headless.reader);
     return headless.platform.screen;
 }
 
@@ -189,6 +190,7 @@ IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock)
     Tour tour(out, display);
     HeadlessReader headless(tour, display, files, clock);
     tour.Attach(headless.reader);
+    tour.Attach(headless.runner);
     try {
         control::StartUp(headless.reader);
     } catch (const platform::ReaderEnd& end) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "exporter/headless_services.h"
 #include "files/file_system.h"
 #include "system/services.h"
 #include "text/cell_screen.h"
@@ -22,6 +24,8 @@ struct EntryScreens {
     // A text: its pages from the first, one per PageDown, to the one showing its last line. A
     // picture or program: the main screen after its run, the panel showing the entry.
     std::vector<platform::CellScreen> screens;
+    // A picture or program: the child program the reader started for it.
+    std::optional<ProgramRun> run;
 };
 
 struct IssueScreens {

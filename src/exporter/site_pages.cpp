@@ -26,11 +26,12 @@ std::string KindName(std::int16_t kind) {
     }
 }
 
-std::string PageHead(std::string_view title) {
+// `more` comes before the site's stylesheet, so that the site's own rules win over its rules.
+std::string PageHead(std::string_view title, std::string_view more = {}) {
     return "<!DOCTYPE html>\n<html lang=\"sv\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           EscapeHtml(title) + "</title>\n<link rel=\"stylesheet\" href=\"" + std::string(styleSheetName) +
-           "\">\n</head>\n<body>\n";
+           EscapeHtml(title) + "</title>\n" + std::string(more) + "<link rel=\"stylesheet\" href=\"" +
+           std::string(styleSheetName) + "\">\n</head>\n<body>\n";
 }
 
 constexpr std::string_view pageEnd = "</body>\n</html>\n";
@@ -63,10 +64,11 @@ std::string ScreenFigure(const platform::CellScreen& screen, std::string_view sc
     return figure + "</figure>\n";
 }
 
-std::string EntryRow(const EntryScreens& entry) {
+// `picture` is null when the list has no column of pictures.
+std::string EntryRow(const EntryScreens& entry, const std::string* picture) {
     return "<tr><td>" + std::to_string(entry.number) + "</td><td><a href=\"" + EntryPageName(entry.number) + "\">" +
            EscapeHtml(Utf8(entry.title)) + "</a></td><td>" + EscapeHtml(Utf8(entry.author)) + "</td><td>" +
-           KindName(entry.kind) + "</td></tr>\n";
+           KindName(entry.kind) + "</td>" + (picture ? "<td>" + *picture + "</td>" : std::string()) + "</tr>\n";
 }
 
 std::string EntryLinks(const IssueScreens& issue, std::size_t index) {
@@ -144,42 +146,59 @@ std::string StyleSheet() {
         std::to_string(blinkCycleMilliseconds) +
         "ms step-end infinite; }\n"
         "@keyframes blink { 0% { visibility: hidden; } 50% { visibility: visible; } }\n"
-        "@media (prefers-reduced-motion: reduce) { .screen .blink { animation: none; visibility: hidden; } }\n";
+        "@media (prefers-reduced-motion: reduce) { .screen .blink { animation: none; visibility: hidden; } }\n"
+        // A page whose program runs in it: its buttons, and the DOS screen at twice 320 x 200
+        // shown at the PC's 4:3.
+        "h1, h2 { font-weight: bold; }\n"
+        ".run button { font: inherit; color: #000; background: #aaa; border: 2px outset #fff; padding: 2px 12px; }\n"
+        ".run button:disabled { color: #555; }\n"
+        ".run .dos .player { width: 640px; height: 480px; }\n"
+        // A DOS screen is shown at the PC's 4:3, its pixels kept sharp.
+        ".dos-screen { margin: 0 0 16px; }\n"
+        ".dos-screen img, td img { display: block; image-rendering: pixelated; }\n";
     for (int row = 1; row <= platform::CellScreen::rows; ++row) {
         css += ".r" + std::to_string(row) + " { top: " + std::to_string((row - 1) * cellHeight) + "px; }\n";
     }
     return css;
 }
 
-std::string IndexPage(const IssueScreens& issue) {
+std::string IndexPage(const IssueScreens& issue, const IndexAdditions& additions) {
     const std::string title = Utf8(issue.title);
     std::string page = PageHead(title);
     page += "<h1>" + EscapeHtml(title) + "</h1>\n";
     page += ScreenFigure(issue.mainScreen, MainScreenName(), "Huvudskärmen");
-    page += "<table>\n<tr><th>Nr</th><th>Titel</th><th>Författare</th><th>Typ</th></tr>\n";
-    for (const EntryScreens& entry : issue.entries) page += EntryRow(entry);
-    page += "</table>\n<h2>Hjälpskärmen</h2>\n";
+    bool pictures = false;
+    for (const std::string& picture : additions.entryPictures) pictures = pictures || !picture.empty();
+    page += "<table>\n<tr><th>Nr</th><th>Titel</th><th>Författare</th><th>Typ</th>" +
+            std::string(pictures ? "<th>Bild</th>" : "") + "</tr>\n";
+    const std::string none;
+    for (std::size_t i = 0; i < issue.entries.size(); ++i) {
+        const std::string* picture = i < additions.entryPictures.size() ? &additions.entryPictures[i] : &none;
+        page += EntryRow(issue.entries[i], pictures ? picture : nullptr);
+    }
+    page += "</table>\n" + additions.afterList + "<h2>Hjälpskärmen</h2>\n";
     page += ScreenFigure(issue.helpScreen, HelpScreenName(), "Hjälpskärmen");
     page += "<h2>Laddningsskärmen</h2>\n";
     page += ScreenFigure(issue.loadingScreen, LoadingScreenName(), "Laddningsskärmen");
     return page + std::string(pageEnd);
 }
 
-std::string EntryPage(const IssueScreens& issue, std::size_t index) {
+std::string EntryPage(const IssueScreens& issue, std::size_t index, const EntryAdditions& additions) {
     const EntryScreens& entry = issue.entries[index];
     const std::string title = Utf8(entry.title);
-    std::string page = PageHead(title + " – " + Utf8(issue.title));
+    std::string page = PageHead(title + " – " + Utf8(issue.title), additions.head);
     page += EntryLinks(issue, index);
     page += "<h1>" + EscapeHtml(title) + "</h1>\n<p>";
     if (!entry.author.empty()) page += EscapeHtml(Utf8(entry.author)) + ", ";
     page += KindName(entry.kind) + ", nummer " + std::to_string(entry.number) + "</p>\n";
+    page += additions.beforeScreens;
     const std::size_t count = entry.screens.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string label = "Sida " + std::to_string(i + 1) + " av " + std::to_string(count);
         if (count > 1) page += "<h2>" + label + "</h2>\n";
         page += ScreenFigure(entry.screens[i], EntryScreenName(entry.number, i), label);
     }
-    return page + EntryLinks(issue, index) + std::string(pageEnd);
+    return page + additions.afterScreens + EntryLinks(issue, index) + std::string(pageEnd);
 }
 
 }  // namespace exporter

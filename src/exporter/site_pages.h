@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exporter/screen_tour.h"
 
@@ -31,8 +32,22 @@ std::string PictureFileName(std::string_view screenName, int scale, bool offPhas
 std::string EscapeHtml(std::string_view text);
 
 std::string StyleSheet();
-std::string IndexPage(const IssueScreens& issue);
+// What other parts of the export add to the index: a picture per entry for the list (HTML, by
+// entry index; an empty one, or none, for an entry without), and HTML after the list.
+struct IndexAdditions {
+    std::vector<std::string> entryPictures;
+    std::string afterList;
+};
+std::string IndexPage(const IssueScreens& issue, const IndexAdditions& additions = {});
+
+// What other parts of the export add to an entry's page: HTML for its head (before the site's
+// stylesheet, whose rules then win), before its screens and after them.
+struct EntryAdditions {
+    std::string head;
+    std::string beforeScreens;
+    std::string afterScreens;
+};
 // The page of issue.entries[index].
-std::string EntryPage(const IssueScreens& issue, std::size_t index);
+std::string EntryPage(const IssueScreens& issue, std::size_t index, const EntryAdditions& additions = {});
 
 }  // namespace exporter

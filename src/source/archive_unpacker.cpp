@@ -11,11 +11,14 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace source {
 
 namespace {
+
+using platform::Result;
 
 constexpr std::size_t readBlock = 64 * 1024;
 // The errno libarchive gives for a file in no format it reads.
@@ -80,10 +83,10 @@ bool ErrorSays(archive* a, const char* words) {
 
 // A member in a compression libarchive does not have (PKZIP 1.x's in a ZIP, LArc's -lz5- in an
 // LHA archive): another unpacker may have it.
-UnpackOutcome LackedCompression(archive* a) {
+std::optional<UnpackOutcome> LackedCompression(archive* a) {
     if (IsZip(a) && ErrorSays(a, "Unsupported ZIP compression method")) return UnpackOutcome::needsTool;
     if (IsLha(a) && ErrorSays(a, "Unsupported lzh compression method")) return UnpackOutcome::lhaNeedsTool;
-    return UnpackOutcome::refused;
+    return std::nullopt;
 }
 
 // Whether members share packed streams: 7z's solid blocks, CAB's folders, and any archive
@@ -101,58 +104,51 @@ std::uint64_t BytesRead(archive* a) {
 
 class Unpacker {
 public:
-    Unpacker(archive* a, MemberSink& sink, UnpackBudget& budget, UnpackWatch* watch, std::string& reason)
-        : a_(a), sink_(sink), budget_(budget), watch_(watch), reason_(reason) {}
+    Unpacker(archive* a, MemberSink& sink, UnpackBudget& budget, UnpackWatch* watch)
+        : a_(a), sink_(sink), budget_(budget), watch_(watch) {}
 
-    UnpackOutcome Run() {
+    Result<UnpackOutcome> Run() {
         for (;;) {
             archive_entry* entry = nullptr;
             const int r = archive_read_next_header(a_, &entry);
             if (r == ARCHIVE_EOF) return UnpackOutcome::unpacked;
             if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-                if (const UnpackOutcome lacked = LackedCompression(a_); lacked != UnpackOutcome::refused) return lacked;
-                return Refuse(Damaged(a_));
+                if (const auto lacked = LackedCompression(a_)) return *lacked;
+                return Refusal(Damaged(a_));
             }
             // A name that cannot be read as the archive says is damaged, not guessed at.
-            if (r == ARCHIVE_WARN && archive_entry_pathname(entry) == nullptr) return Refuse(Damaged(a_));
-            const UnpackOutcome outcome = Member(entry);
-            if (outcome != UnpackOutcome::unpacked) return outcome;
+            if (r == ARCHIVE_WARN && archive_entry_pathname(entry) == nullptr) return Refusal(Damaged(a_));
+            Result<UnpackOutcome> outcome = Member(entry);
+            if (!outcome || *outcome != UnpackOutcome::unpacked) return outcome;
         }
     }
 
 private:
-    UnpackOutcome Refuse(std::string reason) {
-        reason_ = std::move(reason);
-        return UnpackOutcome::refused;
-    }
-
-    UnpackOutcome Member(archive_entry* entry) {
+    Result<UnpackOutcome> Member(archive_entry* entry) {
         const char* stored = archive_entry_pathname(entry);
         const std::string name = NameAsUtf8(stored != nullptr ? stored : "");
-        std::vector<std::string> parts;
-        std::string problem;
-        if (!SplitMemberName(name, parts, problem)) return Refuse(problem);
-        if (problem = budget_.AddMember(); !problem.empty()) return Refuse(problem);
+        const Result<std::vector<std::string>> parts = SplitMemberName(name);
+        if (!parts) return platform::Fail(parts.error());
+        if (Result<> counted = budget_.AddMember(); !counted) return platform::Fail(std::move(counted).error());
         const std::string shown = "member '" + Quoted(name) + "'";
-        if (archive_entry_is_encrypted(entry)) return Refuse(shown + " is password-protected");
-        if (archive_entry_hardlink(entry) != nullptr) return Refuse(shown + " is a link");
+        if (archive_entry_is_encrypted(entry)) return Refusal(shown + " is password-protected");
+        if (archive_entry_hardlink(entry) != nullptr) return Refusal(shown + " is a link");
         switch (archive_entry_filetype(entry)) {
         case AE_IFDIR:
-            if (parts.empty()) return UnpackOutcome::unpacked;
-            if (problem = sink_.AddFolder(parts); !problem.empty()) return Refuse(problem);
+            if (parts->empty()) return UnpackOutcome::unpacked;
+            if (Result<> made = sink_.AddFolder(*parts); !made) return platform::Fail(std::move(made).error());
             return UnpackOutcome::unpacked;
         case AE_IFREG:
             // "." or "./" names no file; writing it would mean writing the folder itself.
-            if (parts.empty()) return Refuse(shown + " names no file");
-            return File(name, parts);
-        case AE_IFLNK: return Refuse(shown + " is a link");
-        default: return Refuse(shown + " is a device or other special file");
+            if (parts->empty()) return Refusal(shown + " names no file");
+            return File(name, *parts);
+        case AE_IFLNK: return Refusal(shown + " is a link");
+        default: return Refusal(shown + " is a device or other special file");
         }
     }
 
-    UnpackOutcome File(const std::string& name, const std::vector<std::string>& parts) {
-        std::string problem = sink_.BeginFile(parts);
-        if (!problem.empty()) return Refuse(problem);
+    Result<UnpackOutcome> File(const std::string& name, const std::vector<std::string>& parts) {
+        if (Result<> begun = sink_.BeginFile(parts); !begun) return platform::Fail(std::move(begun).error());
         const std::uint64_t start = BytesRead(a_);
         const bool solid = IsSolid(a_);
         // A solid archive's read position counts the packed bytes of every member so far; other
@@ -170,40 +166,39 @@ private:
             const int r = archive_read_data_block(a_, &block, &size, &offset);
             if (r == ARCHIVE_EOF) break;
             if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-                if (const UnpackOutcome lacked = LackedCompression(a_); lacked != UnpackOutcome::refused) return lacked;
+                if (const auto lacked = LackedCompression(a_)) return *lacked;
                 if (archive_read_has_encrypted_entries(a_) > 0) {
-                    return Refuse("member '" + Quoted(name) + "' is password-protected");
+                    return Refusal("member '" + Quoted(name) + "' is password-protected");
                 }
-                return Refuse(Damaged(a_));
+                return Refusal(Damaged(a_));
             }
             // A warning that brings no data is a decoder stuck on a broken stream: it would answer
             // the same for ever.
             if (r == ARCHIVE_WARN && size == 0) {
-                if (const UnpackOutcome lacked = LackedCompression(a_); lacked != UnpackOutcome::refused) return lacked;
-                return Refuse(Damaged(a_));
+                if (const auto lacked = LackedCompression(a_)) return *lacked;
+                return Refusal(Damaged(a_));
             }
             // Sparse members come with offsets; a hole is not written (the file reads as zeros).
             const auto at = static_cast<std::uint64_t>(offset > 0 ? offset : 0);
             if (at + size > unpacked) unpacked = at + size;
-            if (problem = grow(unpacked); !problem.empty()) return Refuse(problem);
-            if (problem = Write(block, size, at); !problem.empty()) return Refuse(problem);
-            if (watch_ != nullptr) {
-                if (problem = watch_->Tick(BytesRead(a_)); !problem.empty()) return Refuse(problem);
-            }
+            Result<> step = grow(unpacked);
+            if (step) step = Write(block, size, at);
+            if (step && watch_ != nullptr) step = watch_->Tick(BytesRead(a_));
+            if (!step) return platform::Fail(std::move(step).error());
         }
-        problem = solid ? budget_.EndSolidMember(name, unpacked, BytesRead(a_))
-                        : budget_.EndMember(name, unpacked, BytesRead(a_) - start);
-        if (!problem.empty()) return Refuse(problem);
-        if (problem = sink_.EndFile(); !problem.empty()) return Refuse(problem);
+        Result<> ended = solid ? budget_.EndSolidMember(name, unpacked, BytesRead(a_))
+                               : budget_.EndMember(name, unpacked, BytesRead(a_) - start);
+        if (ended) ended = sink_.EndFile();
+        if (!ended) return platform::Fail(std::move(ended).error());
         return UnpackOutcome::unpacked;
     }
 
     // Writes a block at `at`, filling a hole before it with zeros.
-    std::string Write(const void* block, std::size_t size, std::uint64_t at) {
+    Result<> Write(const void* block, std::size_t size, std::uint64_t at) {
         static constexpr char zeros[4096] = {};
         while (written_ < at) {
             const std::size_t n = at - written_ < sizeof zeros ? static_cast<std::size_t>(at - written_) : sizeof zeros;
-            if (std::string problem = sink_.Write(zeros, n); !problem.empty()) return problem;
+            if (Result<> wrote = sink_.Write(zeros, n); !wrote) return wrote;
             written_ += n;
         }
         written_ += size;
@@ -214,28 +209,23 @@ private:
     MemberSink& sink_;
     UnpackBudget& budget_;
     UnpackWatch* watch_;
-    std::string& reason_;
     std::uint64_t written_ = 0;
 };
 
 }  // namespace
 
-UnpackOutcome UnpackWithLibarchive(const ArchiveBytes& bytes, MemberSink& sink, UnpackBudget& budget,
-                                   UnpackWatch* watch, std::string& reason) {
+Result<UnpackOutcome> UnpackWithLibarchive(const ArchiveBytes& bytes, MemberSink& sink, UnpackBudget& budget,
+                                           UnpackWatch* watch) {
     const Utf8Locale utf8;
     ArchivePointer a = NewReader();
-    if (!a) {
-        reason = "out of memory";
-        return UnpackOutcome::refused;
-    }
+    if (!a) return Refusal("out of memory");
     const int opened = bytes.fd >= 0 ? archive_read_open_fd(a.get(), bytes.fd, readBlock)
                                      : archive_read_open_memory(a.get(), bytes.data, bytes.size);
     if (opened != ARCHIVE_OK) {
         if (archive_errno(a.get()) == fileFormatError) return UnpackOutcome::notRecognised;
-        reason = Damaged(a.get());
-        return UnpackOutcome::refused;
+        return Refusal(Damaged(a.get()));
     }
-    return Unpacker(a.get(), sink, budget, watch, reason).Run();
+    return Unpacker(a.get(), sink, budget, watch).Run();
 }
 
 }  // namespace source

@@ -23,11 +23,11 @@ enum class UnpackOutcome {
     notRecognised,  // no format libarchive reads: maybe a disk image or an ARJ archive
     needsTool,      // a ZIP whose compression libarchive lacks (PKZIP 1.x): try another unpacker
     lhaNeedsTool,   // an LHA archive in a method libarchive lacks (LArc's -lz5-): try lhasa
-    refused,        // `reason` says why
 };
 
-// Unpacks every member. `watch` may be null (no signals, no progress).
-UnpackOutcome UnpackWithLibarchive(const ArchiveBytes& bytes, MemberSink& sink, UnpackBudget& budget,
-                                   UnpackWatch* watch, std::string& reason);
+// Unpacks every member. `watch` may be null (no signals, no progress). Fails with the reason
+// when the archive is refused.
+platform::Result<UnpackOutcome> UnpackWithLibarchive(const ArchiveBytes& bytes, MemberSink& sink, UnpackBudget& budget,
+                                                     UnpackWatch* watch);
 
 }  // namespace source

@@ -13,6 +13,7 @@
 #include "source/saved_colours.h"
 #include "source/unpack_helper.h"
 #include "source/unpacked_tree.h"
+#include "system/dos_errors.h"
 
 namespace source {
 
@@ -37,25 +38,28 @@ void IssueSource::RestoreSavedColours() {
     if (kind_ == IssueKind::folder) return;
     const std::string unpacked = folder_ + "/" + ColourFileName(folder_);
     std::string saved;
-    std::string ignored;
-    if (!savedColours_.empty() && ReadSmallFile(savedColours_, saved)) ReplaceFile(unpacked, saved, ignored);
+    // Without them the issue's own colours stay, which is all a failed copy could leave.
+    if (!savedColours_.empty() && ReadSmallFile(savedColours_, saved)) (void)ReplaceFile(unpacked, saved);
     if (!ReadSmallFile(unpacked, colourBytesAtStart_)) colourBytesAtStart_.clear();
 }
 
-bool IssueSource::KeepChangedColours(std::string& error) {
-    if (kind_ == IssueKind::folder || privateRoot_.empty()) return true;
+platform::Result<> IssueSource::KeepChangedColours() {
+    if (kind_ == IssueKind::folder || privateRoot_.empty()) return {};
     std::string now;
-    if (!ReadSmallFile(folder_ + "/" + ColourFileName(folder_), now) || now == colourBytesAtStart_) return true;
+    if (!ReadSmallFile(folder_ + "/" + ColourFileName(folder_), now) || now == colourBytesAtStart_) return {};
     if (savedColours_.empty()) {
-        error = "the colours cannot be kept: neither XDG_STATE_HOME nor HOME names a folder";
-        return false;
+        return platform::Fail(0, "the colours cannot be kept: neither XDG_STATE_HOME nor HOME names a folder");
     }
-    return ReplaceFile(savedColours_, now, error);
+    return ReplaceFile(savedColours_, now);
 }
 
 namespace {
 
-std::string Failure(const std::string& path, const std::string& reason) { return path + ": " + reason; }
+using platform::Result;
+
+platform::Unexpected<platform::Error> Failure(const std::string& path, const std::string& reason, int code = 0) {
+    return platform::Fail(code, path + ": " + reason);
+}
 
 // The absolute, symbolic-link-free form of an existing path.
 std::string RealPath(const std::string& path) {
@@ -63,71 +67,55 @@ std::string RealPath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
-std::unique_ptr<IssueSource> OpenFolder(const std::string& path, std::string& error) {
+Result<std::unique_ptr<IssueSource>> OpenFolder(const std::string& path) {
     const std::string folder = RealPath(path);
-    if (folder.empty()) {
-        error = Failure(path, std::strerror(errno));
-        return nullptr;
-    }
+    if (folder.empty()) return Failure(path, std::strerror(errno), platform::DosErrorForErrno(errno));
     return std::make_unique<IssueSource>(IssueSource::Parts{IssueKind::folder, path, folder, {}, {}});
 }
 
 // Unpacks the archive or image at `path` through the unpacking helper into a private folder.
-std::unique_ptr<IssueSource> OpenFile(const std::string& path, const OpenOptions& options, std::string& error) {
+Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, const OpenOptions& options) {
     UnpackWatch watch(options.progress, options.progressAfter, path, 100);
-    std::string reason;
-    PrivateFolder folder(reason);
+    Result<PrivateFolder> folder = PrivateFolder::Make();
     HelperOutcome outcome;
-    if (!folder.Path().empty()) {
+    if (folder) {
         const std::string helper = options.unpackHelper.empty() ? UnpackHelperBeside() : options.unpackHelper;
-        outcome = RunUnpackHelper(helper, path, folder.Path(), options.limits, watch);
-        reason = outcome.reason;
+        outcome = RunUnpackHelper(helper, path, folder->Path(), options.limits, watch);
+    } else {
+        outcome.reason = folder.error().message;
     }
     if (watch.NotedSignal() != 0) {
-        RemoveTree(folder.Disown());
+        if (folder) RemoveTree(folder->Disown());
         watch.EndByNotedSignal();
     }
     watch.Finish();
-    if (!outcome.unpacked) {
-        error = Failure(path, reason);
-        return nullptr;
-    }
-    const std::vector<std::string> candidates = FoldersWithCatalogue(folder.Path());
+    if (!outcome.unpacked) return Failure(path, outcome.reason);
+    const std::vector<std::string> candidates = FoldersWithCatalogue(folder->Path());
     const std::string issueFolder =
-        candidates.empty() || candidates[0].empty() ? folder.Path() : folder.Path() + "/" + candidates[0];
+        candidates.empty() || candidates[0].empty() ? folder->Path() : folder->Path() + "/" + candidates[0];
     const std::string saved = outcome.digest.empty() ? std::string() : SavedColoursFile(outcome.digest);
-    const int lock = folder.DisownLock();
+    const int lock = folder->DisownLock();
     return std::make_unique<IssueSource>(
-        IssueSource::Parts{outcome.kind, path, issueFolder, folder.Disown(), saved, lock});
+        IssueSource::Parts{outcome.kind, path, issueFolder, folder->Disown(), saved, lock});
 }
 
 }  // namespace
 
-std::unique_ptr<IssueSource> OpenIssue(const std::string& path, std::string& error, const OpenOptions& options) {
+Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, const OpenOptions& options) {
     if (path.empty() || path.find('\0') != std::string::npos) {
-        error = Failure(path, std::strerror(ENOENT));
-        return nullptr;
+        return Failure(path, std::strerror(ENOENT), platform::dos::fileNotFound);
     }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        error = Failure(path, std::strerror(errno));
-        return nullptr;
-    }
-    if (S_ISDIR(info.st_mode)) return OpenFolder(path, error);
-    if (!S_ISREG(info.st_mode)) {
-        error = Failure(path, "not a folder, an archive or a disk image");
-        return nullptr;
-    }
+    if (::stat(path.c_str(), &info) != 0) return Failure(path, std::strerror(errno), platform::DosErrorForErrno(errno));
+    if (S_ISDIR(info.st_mode)) return OpenFolder(path);
+    if (!S_ISREG(info.st_mode)) return Failure(path, "not a folder, an archive or a disk image");
     // Read only, and never more than read: the archive or image is never written to.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = Failure(path, std::strerror(errno));
-        return nullptr;
-    }
+    if (fd < 0) return Failure(path, std::strerror(errno), platform::DosErrorForErrno(errno));
     // The helper opens it again for itself; opened here first, a file the user may not read is
     // named as such before anything starts.
     ::close(fd);
-    return OpenFile(path, options, error);
+    return OpenFile(path, options);
 }
 
 }  // namespace source

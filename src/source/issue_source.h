@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/result.h"
+
 namespace source {
 
 enum class IssueKind { folder, archive, diskImage };
@@ -56,9 +58,9 @@ public:
     // before the reader starts; nothing happens for a folder.
     void RestoreSavedColours();
     // Keeps the unpacked LUMORA.CLR in the state folder when the reader has changed it. Call
-    // after the reader has ended in order; nothing happens for a folder. Returns false, with a
-    // one-line reason, when the colours could not be kept.
-    bool KeepChangedColours(std::string& error);
+    // after the reader has ended in order; nothing happens for a folder. Fails with a one-line
+    // reason when the colours could not be kept.
+    platform::Result<> KeepChangedColours();
 
     // Removes the private folder now (nothing for a folder). Safe to call more than once; never
     // throws. Not async-signal-safe: call it from the end path, before the process ends by a
@@ -86,10 +88,10 @@ private:
     int privateLock_ = -1;  // the private folder's lock, held until it is removed
 };
 
-// Opens the issue at `path`. Returns null on failure, with `error` set to one line
-// "PATH: reason" (the caller adds its own "lumora: "); nothing is then left behind.
+// Opens the issue at `path`. Fails with one line "PATH: reason" (the caller adds its own
+// "lumora: "); nothing is then left behind.
 // A SIGTERM, SIGHUP or SIGINT while an archive is unpacked stops the unpack, removes what was
 // unpacked and then ends the process by that signal, as it would have ended without the unpack.
-std::unique_ptr<IssueSource> OpenIssue(const std::string& path, std::string& error, const OpenOptions& options = {});
+platform::Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, const OpenOptions& options = {});
 
 }  // namespace source

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "source/archive_unpacker.h"
+#include "source/member_rules.h"
 #include "source/tool_unpacker.h"
 #include "source/unpacked_tree.h"
 
@@ -26,11 +28,10 @@ std::string Head(int fd, std::size_t count) {
 
 // Removes everything in `folder` and keeps the folder: a confined unpacker may write only
 // below it, never make or remove the folder itself.
-bool EmptyFolder(const std::string& folder, std::string& reason) {
+platform::Result<> EmptyFolder(const std::string& folder) {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
-        reason = std::string("cannot read the private folder for unpacking: ") + std::strerror(errno);
-        return false;
+        return Refusal(std::string("cannot read the private folder for unpacking: ") + std::strerror(errno));
     }
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(listing)) {
@@ -39,44 +40,44 @@ bool EmptyFolder(const std::string& folder, std::string& reason) {
     }
     ::closedir(listing);
     for (const std::string& name : names) RemoveTree(folder + "/" + name);
-    return true;
+    return {};
 }
 
 // `kind` when the unpacked tree holds a file. What a reader took for an empty archive (a disk
 // image whose first sector is zeroed reads as an empty tar) or a tool unpacked nothing from is
 // no issue.
-std::optional<IssueKind> Holding(const std::string& folder, IssueKind kind, std::string& reason) {
+platform::Result<IssueKind> Holding(const std::string& folder, IssueKind kind) {
     if (HoldsAFile(folder)) return kind;
-    reason = "holds no files";
-    return std::nullopt;
+    return Refusal("holds no files");
 }
 
 }  // namespace
 
-std::optional<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path, const std::string& folder,
-                                         const Limits& limits, UnpackWatch& watch, std::string& reason) {
-    UnpackOutcome outcome;
+platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path,
+                                            const std::string& folder, const Limits& limits, UnpackWatch& watch) {
+    platform::Result<UnpackOutcome> outcome = UnpackOutcome::notRecognised;
     {
         FolderSink sink(folder);
         UnpackBudget budget(limits);
-        outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch, reason);
+        outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch);
     }
-    if (outcome == UnpackOutcome::unpacked) return Holding(folder, IssueKind::archive, reason);
-    if (outcome == UnpackOutcome::refused) return std::nullopt;
+    if (!outcome) return platform::Fail(std::move(outcome).error());
+    if (*outcome == UnpackOutcome::unpacked) return Holding(folder, IssueKind::archive);
     const std::string head = Head(fd, 512);
-    const std::optional<ToolFormat> format = outcome == UnpackOutcome::needsTool      ? ToolFormat::zip
-                                             : outcome == UnpackOutcome::lhaNeedsTool ? ToolFormat::lha
-                                                                                      : ToolFormatOf(head, size);
+    const std::optional<ToolFormat> format = *outcome == UnpackOutcome::needsTool      ? ToolFormat::zip
+                                             : *outcome == UnpackOutcome::lhaNeedsTool ? ToolFormat::lha
+                                                                                       : ToolFormatOf(head, size);
     if (!format) {
-        reason = head.starts_with("PK\x03\x04")
-                     ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
-                     : "not an archive or disk image that lumora can read";
-        return std::nullopt;
+        return Refusal(head.starts_with("PK\x03\x04")
+                           ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
+                           : "not an archive or disk image that lumora can read");
     }
     // What libarchive left of a ZIP it could not finish goes before the tool starts afresh.
-    if (!EmptyFolder(folder, reason)) return std::nullopt;
-    if (!UnpackWithTool(*format, path, folder, limits, watch, reason)) return std::nullopt;
-    return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive, reason);
+    if (platform::Result<> emptied = EmptyFolder(folder); !emptied) return platform::Fail(std::move(emptied).error());
+    if (platform::Result<> unpacked = UnpackWithTool(*format, path, folder, limits, watch); !unpacked) {
+        return platform::Fail(std::move(unpacked).error());
+    }
+    return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive);
 }
 
 }  // namespace source

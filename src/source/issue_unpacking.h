@@ -3,19 +3,19 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "source/issue_source.h"
 #include "source/unpack_watch.h"
+#include "system/result.h"
 
 namespace source {
 
 // Unpacks the file open at `fd` (read from its start; `size` bytes, named `path`) into the
-// existing, empty folder `folder`. Returns the kind, or nothing with `reason` set (what was
-// written stays for the caller to remove). Only the contents of `folder` are ever changed,
-// never the folder itself.
-std::optional<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path, const std::string& folder,
-                                         const Limits& limits, UnpackWatch& watch, std::string& reason);
+// existing, empty folder `folder`. Returns the kind, or fails with the reason (what was written
+// stays for the caller to remove). Only the contents of `folder` are ever changed, never the
+// folder itself.
+platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path,
+                                            const std::string& folder, const Limits& limits, UnpackWatch& watch);
 
 }  // namespace source

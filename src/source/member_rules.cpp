@@ -24,25 +24,23 @@ std::string Amount(std::uint64_t bytes) {
 
 }  // namespace
 
-bool SplitMemberName(std::string_view name, std::vector<std::string>& parts, std::string& reason) {
-    parts.clear();
+platform::Unexpected<platform::Error> Refusal(std::string reason) { return platform::Fail(0, std::move(reason)); }
+
+platform::Result<std::vector<std::string>> SplitMemberName(std::string_view name) {
+    std::vector<std::string> parts;
     const std::string shown = "'" + Quoted(name) + "'";
     if (name.empty()) {
-        reason = "a member has no name";
-        return false;
+        return Refusal("a member has no name");
     }
     if (IsSeparator(name[0])) {
-        reason = "member " + shown + " has an absolute name";
-        return false;
+        return Refusal("member " + shown + " has an absolute name");
     }
     // "C:NAME" is a name on a drive of its own, outside the folder.
     if (name.size() >= 2 && name[1] == ':') {
-        reason = "member " + shown + " names a drive";
-        return false;
+        return Refusal("member " + shown + " names a drive");
     }
     if (name.size() > longestName) {
-        reason = "member " + shown + " has a name longer than " + std::to_string(longestName) + " bytes";
-        return false;
+        return Refusal("member " + shown + " has a name longer than " + std::to_string(longestName) + " bytes");
     }
     std::size_t at = 0;
     while (at <= name.size()) {
@@ -52,22 +50,20 @@ bool SplitMemberName(std::string_view name, std::vector<std::string>& parts, std
         at = end + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
-            reason = "member " + shown + " reaches outside the issue's folder ('..')";
-            return false;
+            return Refusal("member " + shown + " reaches outside the issue's folder ('..')");
         }
         for (const char c : part) {
             if (IsControl(static_cast<unsigned char>(c))) {
-                reason = "member " + shown + " has a control character in its name";
-                return false;
+                return Refusal("member " + shown + " has a control character in its name");
             }
         }
         if (part.size() > longestPart) {
-            reason = "member " + shown + " has a name part longer than " + std::to_string(longestPart) + " bytes";
-            return false;
+            return Refusal("member " + shown + " has a name part longer than " + std::to_string(longestPart) +
+                           " bytes");
         }
         parts.emplace_back(part);
     }
-    return true;
+    return parts;
 }
 
 std::string Quoted(std::string_view name) {
@@ -87,52 +83,53 @@ std::string Quoted(std::string_view name) {
     return text;
 }
 
-std::string UnpackBudget::AddMember() {
-    if (++members_ > limits_.members) return "more than " + std::to_string(limits_.members) + " members";
+platform::Result<> UnpackBudget::AddMember() {
+    if (++members_ > limits_.members) return Refusal("more than " + std::to_string(limits_.members) + " members");
     return {};
 }
 
-std::string UnpackBudget::Total() const {
+platform::Result<> UnpackBudget::Total() const {
     if (finishedBytes_ + memberBytes_ > limits_.unpackedBytes) {
-        return "more than " + Amount(limits_.unpackedBytes) + " unpacked in all";
+        return Refusal("more than " + Amount(limits_.unpackedBytes) + " unpacked in all");
     }
     return {};
 }
 
-std::string UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
+platform::Result<> UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
     memberBytes_ = unpacked;
-    if (std::string problem = Total(); !problem.empty()) return problem;
+    if (platform::Result<> total = Total(); !total) return total;
     return Expanded(name, unpacked, packed + packedSlack);
 }
 
-std::string UnpackBudget::EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
-    std::string problem = Grow(name, unpacked, packed);
-    if (problem.empty()) problem = Expanded(name, unpacked, packed);
-    finishedBytes_ += memberBytes_;
-    memberBytes_ = 0;
-    return problem;
-}
-
-std::string UnpackBudget::GrowSolid(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar) {
+platform::Result<> UnpackBudget::GrowSolid(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar) {
     memberBytes_ = unpacked;
-    if (std::string problem = Total(); !problem.empty()) return problem;
+    if (platform::Result<> total = Total(); !total) return total;
     return Expanded(name, finishedBytes_ + memberBytes_, packedSoFar + packedSlack);
 }
 
-std::string UnpackBudget::EndSolidMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar) {
-    std::string problem = GrowSolid(name, unpacked, packedSoFar);
-    if (problem.empty()) problem = Expanded(name, finishedBytes_ + memberBytes_, packedSoFar);
+platform::Result<> UnpackBudget::EndSolidMember(std::string_view name, std::uint64_t unpacked,
+                                                std::uint64_t packedSoFar) {
+    platform::Result<> problem = GrowSolid(name, unpacked, packedSoFar);
+    if (problem) problem = Expanded(name, finishedBytes_ + memberBytes_, packedSoFar);
     finishedBytes_ += memberBytes_;
     memberBytes_ = 0;
     return problem;
 }
 
-std::string UnpackBudget::Expanded(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) const {
+platform::Result<> UnpackBudget::EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
+    platform::Result<> problem = Grow(name, unpacked, packed);
+    if (problem) problem = Expanded(name, unpacked, packed);
+    finishedBytes_ += memberBytes_;
+    memberBytes_ = 0;
+    return problem;
+}
+
+platform::Result<> UnpackBudget::Expanded(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) const {
     const std::uint64_t base = packed > 0 ? packed : 1;
     // Divided, not multiplied: no product of two large sizes can overflow.
     if (unpacked / base > limits_.expansion || (unpacked / base == limits_.expansion && unpacked % base != 0)) {
-        return "member '" + Quoted(name) + "' unpacks to more than " + std::to_string(limits_.expansion) +
-               " times its packed size (a bomb)";
+        return Refusal("member '" + Quoted(name) + "' unpacks to more than " + std::to_string(limits_.expansion) +
+                       " times its packed size (a bomb)");
     }
     return {};
 }

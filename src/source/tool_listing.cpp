@@ -217,20 +217,23 @@ std::string ToolComplaintInWords(std::string_view output, ToolFormat format) {
     return "the unpacker found it unreadable";
 }
 
-bool CheckListing(const std::vector<ListedMember>& members, const Limits& limits, std::string& reason) {
+platform::Result<> CheckListing(const std::vector<ListedMember>& members, const Limits& limits) {
     UnpackBudget budget(limits);
-    std::vector<std::string> parts;
     for (const ListedMember& member : members) {
         const std::string name = NameAsUtf8(member.path);
-        if (!SplitMemberName(name, parts, reason)) return false;
-        if (reason = budget.AddMember(); !reason.empty()) return false;
+        if (const platform::Result<std::vector<std::string>> parts = SplitMemberName(name); !parts) {
+            return platform::Fail(parts.error());
+        }
+        if (platform::Result<> counted = budget.AddMember(); !counted) return counted;
         const std::string shown = "member '" + Quoted(name) + "'";
-        if (member.encrypted) reason = shown + " is password-protected";
-        if (member.link) reason = shown + " is a link or a special file";
-        if (reason.empty() && !member.folder) reason = budget.EndMember(name, member.size, member.packedSize);
-        if (!reason.empty()) return false;
+        // A member that is both a link and password-protected is refused as a link.
+        if (member.link) return Refusal(shown + " is a link or a special file");
+        if (member.encrypted) return Refusal(shown + " is password-protected");
+        if (!member.folder) {
+            if (platform::Result<> ended = budget.EndMember(name, member.size, member.packedSize); !ended) return ended;
+        }
     }
-    return true;
+    return {};
 }
 
 }  // namespace source

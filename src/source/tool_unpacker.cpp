@@ -83,7 +83,7 @@ void Collect(pid_t child, int output, UnpackWatch& watch, std::uint64_t total, T
         const std::uint64_t share = percent != std::string::npos && digits < percent
                                         ? std::strtoull(run.output.c_str() + digits, nullptr, 10)
                                         : 0;
-        if (!watch.Tick(total * (share > 100 ? 100 : share) / 100).empty()) {
+        if (!watch.Tick(total * (share > 100 ? 100 : share) / 100)) {
             ::kill(child, SIGKILL);
             run.interrupted = true;
             break;
@@ -93,7 +93,8 @@ void Collect(pid_t child, int output, UnpackWatch& watch, std::uint64_t total, T
 }
 
 ToolRun RunTool(const std::string& program, std::string name, std::vector<std::string> arguments, int archive,
-                rlim_t largestFile, UnpackWatch& watch, std::uint64_t total) {
+                rlim_t largestFile,
+                UnpackWatch& watch, std::uint64_t total) {
     ToolRun run;
     std::vector<char*> argv;
     argv.push_back(name.data());
@@ -120,6 +121,14 @@ ToolRun RunTool(const std::string& program, std::string name, std::vector<std::s
     return run;
 }
 
+// 7-Zip's line that names the member packed in a method it lacks.
+std::string UnsupportedMember(const std::string& output) {
+    const std::size_t at = output.rfind('\n', output.find("Unsupported Method"));
+    const std::size_t from = at == std::string::npos ? 0 : at + 1;
+    const std::size_t end = output.find('\n', from);
+    return Quoted(output.substr(from, end == std::string::npos ? std::string::npos : end - from));
+}
+
 // The tool is told the format, so it never takes the file for another; a partitioned disk is
 // the exception: the tool finds the partition table and the FAT inside by itself.
 std::vector<std::string> Arguments(std::vector<std::string> command, ToolFormat format, const std::string& input) {
@@ -137,50 +146,38 @@ std::vector<std::string> Arguments(std::vector<std::string> command, ToolFormat 
     return command;
 }
 
-// 7-Zip's line that names the member packed in a method it lacks.
-std::string UnsupportedMember(const std::string& output) {
-    const std::size_t at = output.rfind('\n', output.find("Unsupported Method"));
-    const std::size_t from = at == std::string::npos ? 0 : at + 1;
-    const std::size_t end = output.find('\n', from);
-    return Quoted(output.substr(from, end == std::string::npos ? std::string::npos : end - from));
-}
-
-// Why a run of the tool failed, or empty when it ended well.
-std::string RunFailure(const ToolRun& run, ToolFormat format, const Limits& limits) {
+// Whether a run of the tool ended well, and why not.
+platform::Result<> RunOutcome(const ToolRun& run, ToolFormat format, const Limits& limits) {
     const std::string program(ToolFor(format).program);
-    if (run.startError != 0) return "cannot start " + program + ": " + std::strerror(run.startError);
-    if (run.interrupted) return "interrupted";
+    if (run.startError != 0) return Refusal("cannot start " + program + ": " + std::strerror(run.startError));
+    if (run.interrupted) return Refusal("interrupted");
     if (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGXFSZ) {
-        return "more than " + std::to_string(limits.unpackedBytes >> 20) + " MB unpacked in all";
+        return Refusal("more than " + std::to_string(limits.unpackedBytes >> 20) + " MB unpacked in all");
     }
     if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return {};
     // PKZIP 1.x's Reduce, for one, has no unpacker in Debian.
     if (run.output.find("Unsupported Method") != std::string::npos) {
-        return "a member is packed in a way 7zz cannot unpack (" + UnsupportedMember(run.output) + ")";
+        return Refusal("a member is packed in a way 7zz cannot unpack (" + UnsupportedMember(run.output) + ")");
     }
-    return std::string(IsDiskImage(format) ? "damaged disk image" : "damaged archive") + " (" +
-           ToolComplaintInWords(run.output, format) + ")";
+    return Refusal(std::string(IsDiskImage(format) ? "damaged disk image" : "damaged archive") + " (" +
+                   ToolComplaintInWords(run.output, format) + ")");
 }
 
 }  // namespace
 
-bool UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder, const Limits& limits,
-                    UnpackWatch& watch, std::string& reason) {
+platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
+                                  const Limits& limits, UnpackWatch& watch) {
     const Tool tool = ToolFor(format);
     const char* searchPath = std::getenv("PATH");
     const std::string program = platform::FindOnSearchPath(tool.program, searchPath != nullptr ? searchPath : "");
     if (program.empty()) {
-        reason = "the unpacker " + std::string(tool.program) + " is not installed (install the Debian package " +
-                 std::string(tool.package) + ")";
-        return false;
+        return Refusal("the unpacker " + std::string(tool.program) + " is not installed (install the Debian package " +
+                       std::string(tool.package) + ")");
     }
     const std::string name(tool.program);
     const bool lha = format == ToolFormat::lha;
     const int archive = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (archive < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
+    if (archive < 0) return Refusal(std::strerror(errno));
     struct stat info {};
     ::fstat(archive, &info);
     const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
@@ -192,17 +189,17 @@ bool UnpackWithTool(ToolFormat format, const std::string& path, const std::strin
         lha ? std::vector<std::string>{"xfw=" + folder}
             : std::vector<std::string>{"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder};
     ToolRun listing = RunTool(program, name, Arguments(listCommand, format, input), archive, largestFile, watch, 0);
-    reason = RunFailure(listing, format, limits);
-    const std::vector<ListedMember> members = lha ? ParseLhaListing(listing.output) : ParseListing(listing.output);
-    if (reason.empty() && CheckListing(members, limits, reason)) {
+    platform::Result<> outcome = RunOutcome(listing, format, limits);
+    if (outcome) outcome = CheckListing(lha ? ParseLhaListing(listing.output) : ParseListing(listing.output), limits);
+    if (outcome) {
         const ToolRun unpack =
             RunTool(program, name, Arguments(unpackCommand, format, input), archive, largestFile, watch, total);
-        reason = RunFailure(unpack, format, limits);
+        outcome = RunOutcome(unpack, format, limits);
     }
     ::close(archive);
-    if (!reason.empty()) return false;
+    if (!outcome) return outcome;
     UnpackBudget budget(limits);
-    return CheckUnpackedTree(folder, budget, reason);
+    return CheckUnpackedTree(folder, budget);
 }
 
 }  // namespace source

@@ -12,6 +12,7 @@
 
 #include "source/issue_source.h"
 #include "source/unpack_watch.h"
+#include "system/result.h"
 
 namespace source {
 
@@ -47,11 +48,12 @@ std::vector<ListedMember> ParseLhaListing(std::string_view listing);
 // image, a loop in a FAT. Never names the descriptor the input came through.
 std::string ToolComplaintInWords(std::string_view output, ToolFormat format);
 
-// Refuses, with `reason`, a listing whose members break a rule of member_rules.h.
-bool CheckListing(const std::vector<ListedMember>& members, const Limits& limits, std::string& reason);
+// Refuses, with the reason, a listing whose members break a rule of member_rules.h.
+platform::Result<> CheckListing(const std::vector<ListedMember>& members, const Limits& limits);
 
-// Unpacks `path` into the existing, empty folder `folder` and checks what was written.
-bool UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder, const Limits& limits,
-                    UnpackWatch& watch, std::string& reason);
+// Unpacks `path` into the existing, empty folder `folder` and checks what was written; fails with
+// the reason the archive or image is refused.
+platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
+                                  const Limits& limits, UnpackWatch& watch);
 
 }  // namespace source

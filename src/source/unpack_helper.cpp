@@ -152,7 +152,7 @@ Reading ReadMessages(int messages, UnpackWatch& watch, HelperOutcome& outcome) {
             const int seen = TakeLines(pending, outcome, reading.answered, reading.garbled);
             if (seen >= 0) share = static_cast<unsigned>(seen);
         }
-        if (!watch.Tick(share).empty()) {
+        if (!watch.Tick(share)) {
             reading.interrupted = true;
             break;
         }

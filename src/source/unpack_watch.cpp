@@ -67,8 +67,8 @@ void UnpackWatch::Restore() {
 
 int UnpackWatch::NotedSignal() const { return notedSignal.load(); }
 
-std::string UnpackWatch::Tick(std::uint64_t doneBytes) {
-    if (NotedSignal() != 0) return "interrupted";
+platform::Result<> UnpackWatch::Tick(std::uint64_t doneBytes) {
+    if (NotedSignal() != 0) return platform::Fail(0, "interrupted");
     if (!progress_ && !share_) return {};
     const auto now = std::chrono::steady_clock::now();
     if (now - start_ < reportAfter_ || (reported_ && now - lastReport_ < reportEvery)) return {};

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "system/ending_signals.h"
+#include "system/result.h"
 
 namespace source {
 
@@ -33,9 +34,9 @@ public:
     UnpackWatch& operator=(const UnpackWatch&) = delete;
 
     // Called as the unpack goes on, with the bytes of the input read so far (or a share of 100
-    // when `totalBytes` was 100). Returns "interrupted" once an ending signal was noted, else
-    // an empty text; once `reportAfter` has passed it reports the progress, at most ten times a second.
-    std::string Tick(std::uint64_t doneBytes);
+    // when `totalBytes` was 100). Fails with "interrupted" once an ending signal was noted; once
+    // `reportAfter` has passed it reports the progress, at most ten times a second.
+    platform::Result<> Tick(std::uint64_t doneBytes);
     // The ending signal noted, or 0.
     int NotedSignal() const;
     // Wipes a progress report that was shown.

@@ -14,13 +14,12 @@
 #include <filesystem>
 
 #include "files/name_resolver.h"
+#include "issue/file_names.h"
 #include "source/member_rules.h"
 
 namespace source {
 
 namespace {
-
-constexpr std::string_view catalogueName = "LUMORA.CFG";
 
 std::string TemporaryBase() {
     const char* tmpdir = std::getenv("TMPDIR");
@@ -48,6 +47,8 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+namespace {
+
 constexpr std::string_view privatePrefix = "lumora-";
 constexpr std::size_t privateRandomLength = 6;  // mkdtemp's XXXXXX
 
@@ -66,36 +67,24 @@ bool StillNamed(int fd, const std::string& path) {
            opened.st_ino == named.st_ino;
 }
 
-PrivateFolder::PrivateFolder(std::string& error) {
+}  // namespace
+
+platform::Result<PrivateFolder> PrivateFolder::Make() {
     const std::string base = TemporaryBase();
     // Between mkdtemp and the lock another reader's sweep may take the new folder for a stale
     // one and remove it; then another is made.
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string pattern = base + "/" + std::string(privatePrefix) + std::string(privateRandomLength, 'X');
         if (::mkdtemp(pattern.data()) == nullptr) {
-            error = std::string("cannot make a private folder for unpacking: ") + std::strerror(errno);
-            return;
+            return Refusal(std::string("cannot make a private folder for unpacking: ") + std::strerror(errno));
         }
         const int lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 && StillNamed(lock, pattern)) {
-            path_ = pattern;
-            lockFd_ = lock;
-            return;
+            return PrivateFolder(std::move(pattern), lock);
         }
         if (lock >= 0) ::close(lock);
     }
-    error = "cannot make a private folder for unpacking: each new one was removed at once";
-}
-
-PrivateFolder::~PrivateFolder() {
-    if (!path_.empty()) RemoveTree(path_);
-    if (lockFd_ >= 0) ::close(lockFd_);
-}
-
-std::string PrivateFolder::Disown() {
-    std::string path = path_;
-    path_.clear();
-    return path;
+    return Refusal("cannot make a private folder for unpacking: each new one was removed at once");
 }
 
 int PrivateFolder::DisownLock() {
@@ -121,8 +110,7 @@ void SweepStaleFolders(std::vector<std::string>& problems) {
         struct stat opened {};
         // In use while its owner holds the lock; a folder of an owner that ended is free.
         const bool stale = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-                           opened.st_ino == named.st_ino && opened.st_uid == self &&
-                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                           opened.st_ino == named.st_ino && opened.st_uid == self && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (stale) {
             const std::string path = base + "/" + entry->d_name;
             RemoveTree(path);
@@ -134,6 +122,17 @@ void SweepStaleFolders(std::vector<std::string>& problems) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+PrivateFolder::~PrivateFolder() {
+    if (!path_.empty()) RemoveTree(path_);
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+std::string PrivateFolder::Disown() {
+    std::string path = path_;
+    path_.clear();
+    return path;
 }
 
 void RemoveTree(const std::string& path) noexcept {
@@ -155,8 +154,9 @@ FolderSink::~FolderSink() {
     if (rootFd_ >= 0) ::close(rootFd_);
 }
 
-int FolderSink::OpenParent(const std::vector<std::string>& parts, std::size_t count, std::string& error) {
+platform::Result<int> FolderSink::OpenParent(const std::vector<std::string>& parts, std::size_t count) {
     int fd = ::dup(rootFd_);
+    std::string error;
     for (std::size_t i = 0; i < count && fd >= 0; ++i) {
         const char* part = parts[i].c_str();
         int next = ::openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -172,46 +172,45 @@ int FolderSink::OpenParent(const std::vector<std::string>& parts, std::size_t co
                                                             : std::strerror(failure));
         }
     }
-    if (fd < 0 && error.empty()) error = std::string("cannot unpack: ") + std::strerror(errno);
-    return fd;
+    if (fd >= 0) return fd;
+    return Refusal(error.empty() ? std::string("cannot unpack: ") + std::strerror(errno) : error);
 }
 
-std::string FolderSink::AddFolder(const std::vector<std::string>& parts) {
-    std::string error;
-    const int fd = OpenParent(parts, parts.size(), error);
-    if (fd >= 0) ::close(fd);
-    return error;
+platform::Result<> FolderSink::AddFolder(const std::vector<std::string>& parts) {
+    const platform::Result<int> fd = OpenParent(parts, parts.size());
+    if (!fd) return platform::Fail(fd.error());
+    ::close(*fd);
+    return {};
 }
 
-std::string FolderSink::BeginFile(const std::vector<std::string>& parts) {
-    if (parts.empty()) return "a file member has no name";
-    std::string error;
-    const int parent = OpenParent(parts, parts.size() - 1, error);
-    if (parent < 0) return error;
+platform::Result<> FolderSink::BeginFile(const std::vector<std::string>& parts) {
+    if (parts.empty()) return Refusal("a file member has no name");
+    const platform::Result<int> parent = OpenParent(parts, parts.size() - 1);
+    if (!parent) return platform::Fail(parent.error());
     fileName_ = Joined(parts);
-    fileFd_ = ::openat(parent, parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fileFd_ = ::openat(*parent, parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     const int failure = errno;
-    ::close(parent);
+    ::close(*parent);
     if (fileFd_ >= 0) return {};
-    if (failure == EEXIST) return "member '" + Quoted(fileName_) + "' comes twice";
-    return "cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(failure);
+    if (failure == EEXIST) return Refusal("member '" + Quoted(fileName_) + "' comes twice");
+    return Refusal("cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(failure));
 }
 
-std::string FolderSink::Write(const char* bytes, std::size_t size) {
+platform::Result<> FolderSink::Write(const char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fileFd_, bytes, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return "cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno);
+        if (n < 0) return Refusal("cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno));
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
     return {};
 }
 
-std::string FolderSink::EndFile() {
+platform::Result<> FolderSink::EndFile() {
     const int fd = fileFd_;
     fileFd_ = -1;
-    if (::close(fd) != 0) return "cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno);
+    if (::close(fd) != 0) return Refusal("cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno));
     return {};
 }
 
@@ -240,7 +239,8 @@ std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
                 if (name == "." || name == "..") continue;
                 struct stat info {};
                 if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(catalogueName, name)) holds = true;
+                if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(issue::catalogueFileName, name))
+                    holds = true;
                 if (S_ISDIR(info.st_mode)) next.push_back(Child(folder, name));
             }
             ::closedir(dir);
@@ -257,13 +257,21 @@ namespace source {
 
 namespace {
 
+platform::Unexpected<platform::Error> Unreadable() {
+    return Refusal(std::string("cannot read what was unpacked: ") + std::strerror(errno));
+}
+
+// One entry `name` (as the unpacker wrote it) of the folder `dir` of CheckUnpackedTree; `shownPath`
+// names the folder in messages.
+platform::Result<> CheckEntry(DIR* dir, const std::string& written, const std::string& shownPath, UnpackBudget& budget,
+                              int depth);
+
 // One folder of CheckUnpackedTree, open at `fd`; `shownPath` names it in messages.
-bool CheckFolder(int fd, const std::string& shownPath, UnpackBudget& budget, std::string& reason, int depth) {
+platform::Result<> CheckFolder(int fd, const std::string& shownPath, UnpackBudget& budget, int depth) {
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);
-        reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
-        return false;
+        return Unreadable();
     }
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
@@ -271,49 +279,46 @@ bool CheckFolder(int fd, const std::string& shownPath, UnpackBudget& budget, std
         if (name != "." && name != "..") names.emplace_back(name);
     }
     std::sort(names.begin(), names.end());
-    bool good = depth < 64 || (reason = "folders nested too deep", false);
-    for (std::size_t i = 0; i < names.size() && good; ++i) {
-        const std::string name = NameAsUtf8(names[i]);
-        const std::string shown = shownPath + name;
-        std::vector<std::string> parts;
-        good = SplitMemberName(shown, parts, reason) && (reason = budget.AddMember()).empty();
-        if (good && name != names[i]) {
-            good = ::renameat2(::dirfd(dir), names[i].c_str(), ::dirfd(dir), name.c_str(), RENAME_NOREPLACE) == 0;
-            if (!good) reason = "member '" + Quoted(shown) + "' comes twice";
-        }
-        struct stat info {};
-        if (good && ::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
-            good = false;
-        }
-        if (!good) break;
-        if (S_ISREG(info.st_mode)) {
-            ::fchmodat(::dirfd(dir), name.c_str(), 0600, 0);
-            const auto size = static_cast<std::uint64_t>(info.st_size);
-            good = (reason = budget.EndMember(shown, size, size)).empty();
-        } else if (S_ISDIR(info.st_mode)) {
-            ::fchmodat(::dirfd(dir), name.c_str(), 0700, 0);
-            const int sub = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            good = sub >= 0 && CheckFolder(sub, shown + "/", budget, reason, depth + 1);
-            if (sub < 0) reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
-        } else {
-            reason = "member '" + Quoted(shown) + "' is a link or a special file";
-            good = false;
-        }
-    }
+    platform::Result<> good = depth < 64 ? platform::Result<>() : Refusal("folders nested too deep");
+    for (std::size_t i = 0; i < names.size() && good; ++i) good = CheckEntry(dir, names[i], shownPath, budget, depth);
     ::closedir(dir);
     return good;
 }
 
+platform::Result<> CheckEntry(DIR* dir, const std::string& written, const std::string& shownPath, UnpackBudget& budget,
+                              int depth) {
+    const std::string name = NameAsUtf8(written);
+    const std::string shown = shownPath + name;
+    if (const platform::Result<std::vector<std::string>> parts = SplitMemberName(shown); !parts) {
+        return platform::Fail(parts.error());
+    }
+    if (platform::Result<> counted = budget.AddMember(); !counted) return counted;
+    if (name != written &&
+        ::renameat2(::dirfd(dir), written.c_str(), ::dirfd(dir), name.c_str(), RENAME_NOREPLACE) != 0) {
+        return Refusal("member '" + Quoted(shown) + "' comes twice");
+    }
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Unreadable();
+    if (S_ISREG(info.st_mode)) {
+        ::fchmodat(::dirfd(dir), name.c_str(), 0600, 0);
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        return budget.EndMember(shown, size, size);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::fchmodat(::dirfd(dir), name.c_str(), 0700, 0);
+        const int sub = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) return Unreadable();
+        return CheckFolder(sub, shown + "/", budget, depth + 1);
+    }
+    return Refusal("member '" + Quoted(shown) + "' is a link or a special file");
+}
+
 }  // namespace
 
-bool CheckUnpackedTree(const std::string& root, UnpackBudget& budget, std::string& reason) {
+platform::Result<> CheckUnpackedTree(const std::string& root, UnpackBudget& budget) {
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::string("cannot read what was unpacked: ") + std::strerror(errno);
-        return false;
-    }
-    return CheckFolder(fd, "", budget, reason, 0);
+    if (fd < 0) return Unreadable();
+    return CheckFolder(fd, "", budget, 0);
 }
 
 }  // namespace source

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "system/result.h"
+
 namespace source {
 
 // Receives the members of an archive one at a time, each name already split by
-// SplitMemberName. Each call returns an empty text, or the reason the archive is refused.
+// SplitMemberName. Each call succeeds, or fails with the reason the archive is refused.
 class MemberSink {
 public:
     virtual ~MemberSink() = default;
-    virtual std::string AddFolder(const std::vector<std::string>& parts) = 0;
+    virtual platform::Result<> AddFolder(const std::vector<std::string>& parts) = 0;
     // Starts a file; Write adds to it, EndFile completes it.
-    virtual std::string BeginFile(const std::vector<std::string>& parts) = 0;
-    virtual std::string Write(const char* bytes, std::size_t size) = 0;
-    virtual std::string EndFile() = 0;
+    virtual platform::Result<> BeginFile(const std::vector<std::string>& parts) = 0;
+    virtual platform::Result<> Write(const char* bytes, std::size_t size) = 0;
+    virtual platform::Result<> EndFile() = 0;
 };
 
 // A new folder of mode 0700, named lumora-XXXXXX, under the folder for temporary files (TMPDIR
@@ -27,11 +29,13 @@ public:
 // (SweepStaleFolders) that its owner lives.
 class PrivateFolder {
 public:
-    // Leaves Path() empty, with `error` set, when the folder cannot be made.
-    explicit PrivateFolder(std::string& error);
+    // Fails with the system's reason when the folder cannot be made.
+    static platform::Result<PrivateFolder> Make();
     ~PrivateFolder();
+    PrivateFolder(PrivateFolder&& other) noexcept : path_(other.Disown()), lockFd_(other.DisownLock()) {}
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(PrivateFolder&&) = delete;
 
     const std::string& Path() const { return path_; }
     // Gives the folder to a new owner, who removes it; returns its path.
@@ -41,6 +45,8 @@ public:
     int DisownLock();
 
 private:
+    PrivateFolder(std::string path, int lockFd) : path_(std::move(path)), lockFd_(lockFd) {}
+
     std::string path_;
     int lockFd_ = -1;
 };
@@ -64,14 +70,14 @@ public:
     FolderSink(const FolderSink&) = delete;
     FolderSink& operator=(const FolderSink&) = delete;
 
-    std::string AddFolder(const std::vector<std::string>& parts) override;
-    std::string BeginFile(const std::vector<std::string>& parts) override;
-    std::string Write(const char* bytes, std::size_t size) override;
-    std::string EndFile() override;
+    platform::Result<> AddFolder(const std::vector<std::string>& parts) override;
+    platform::Result<> BeginFile(const std::vector<std::string>& parts) override;
+    platform::Result<> Write(const char* bytes, std::size_t size) override;
+    platform::Result<> EndFile() override;
 
 private:
-    // An open descriptor of the folder of `parts` without its last part, made as needed.
-    int OpenParent(const std::vector<std::string>& parts, std::size_t count, std::string& error);
+    // An open descriptor of the folder of the first `count` of `parts`, made as needed.
+    platform::Result<int> OpenParent(const std::vector<std::string>& parts, std::size_t count);
 
     int rootFd_ = -1;
     int fileFd_ = -1;
@@ -82,8 +88,8 @@ class UnpackBudget;
 
 // Checks a tree another unpacker wrote, member by member against `budget`: every name made
 // UTF-8 (NameAsUtf8) and passed by SplitMemberName, folders made 0700 and files 0600, and
-// anything else (a link, a device) refused. False, with `reason` set, on the first fault.
-bool CheckUnpackedTree(const std::string& root, UnpackBudget& budget, std::string& reason);
+// anything else (a link, a device) refused. Fails with the reason on the first fault.
+platform::Result<> CheckUnpackedTree(const std::string& root, UnpackBudget& budget);
 
 // Whether the tree below `root` holds at least one regular file. Symbolic links are never followed.
 bool HoldsAFile(const std::string& root);

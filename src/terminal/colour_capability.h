@@ -31,6 +31,7 @@ struct ColourEnvironment {
     std::string colorTerm;  // COLORTERM; empty when unset
     bool noColor = false;   // NO_COLOR is set
     std::string palette;    // LUMORA_PALETTE; "terminal" keeps the terminal's own theme
+    bool insideTmux = false;  // TMUX is set: a screen type there is tmux's, not GNU screen's
 };
 
 // Reads the variables through `get` (getenv's contract: null when unset).

@@ -59,7 +59,7 @@ void RenderLine(core::Reader& r, int line, bool applyCodes) {
     int p = 1;
     while (p <= lastDrawnPosition) {
         std::uint8_t ch = At(r, p);
-        if (ch == colourCodeMark && applyCodes) {
+        if (ch == issue::colourCodeMark && applyCodes) {
             ApplyCodeAt(r, p);
             if (observer != nullptr) observer->CodeApplied(line, p, r.state.textColour);
             p += 4;
@@ -75,7 +75,7 @@ void RenderLine(core::Reader& r, int line, bool applyCodes) {
 void FindColourInForce(core::Reader& r, int startLine) {
     for (int k = startLine; k >= 1; --k) {
         MakeWorkingCopy(r, k);
-        const auto caret = r.state.lineBuffer.rfind(static_cast<char>(colourCodeMark));
+        const auto caret = r.state.lineBuffer.rfind(static_cast<char>(issue::colourCodeMark));
         if (caret != std::string::npos) {
             ApplyCodeAt(r, static_cast<int>(caret) + 1);
             return;

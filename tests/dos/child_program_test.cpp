@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/child_directory.h"
 #include "dos/child_program.h"
+#include "support/child_directory.h"
 #include "system/reader_end.h"
 #include "system/system_services.h"
 
@@ -149,7 +149,8 @@ struct sigaction Counting() {
 
 TEST_F(ChildProgram, AnInterruptFromAnotherProcessEndsTheRunAndTheReaderGetsItsHandlersBack) {
     const struct sigaction counting = Counting();
-    struct sigaction oldInterrupt {}, oldQuit {};
+    struct sigaction oldInterrupt {
+    }, oldQuit{};
     sigaction(SIGINT, &counting, &oldInterrupt);
     sigaction(SIGQUIT, &counting, &oldQuit);
     signalsSeen = 0;
@@ -164,7 +165,8 @@ TEST_F(ChildProgram, AnInterruptFromAnotherProcessEndsTheRunAndTheReaderGetsItsH
         if (end.kind == platform::ReaderEnd::Kind::signal) ended = end.code;
     }
 
-    struct sigaction afterInterrupt {}, afterQuit {};
+    struct sigaction afterInterrupt {
+    }, afterQuit{};
     sigaction(SIGINT, &oldInterrupt, &afterInterrupt);
     sigaction(SIGQUIT, &oldQuit, &afterQuit);
     EXPECT_EQ(ended, SIGINT);

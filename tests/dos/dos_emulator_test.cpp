@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/child_directory.h"
 #include "dos/child_program.h"
 #include "dos/dos_emulator.h"
 #include "files/dos_names.h"
+#include "support/child_directory.h"
 #include "support/fakes.h"
 
 namespace {
@@ -53,16 +53,27 @@ protected:
     // as the loader's result, or nothing when `result` is empty.
     void WriteEmulator(const std::string& result) {
         const std::string kept = (directory_ / "kept").string();
-        std::string script = "#!/bin/sh\n"
-                             "work=$(dirname \"$2\")\n"
-                             "printf '%s\\n' \"$@\" > " + kept + "/args\n"
-                             "echo \"$work\" > " + kept + "/work\n"
-                             "cp \"$work/JOB\" \"$work/dosbox.conf\" \"$work/START.COM\" " + kept + "/\n"
-                             "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"CACA_DRIVER=$CACA_DRIVER\" "
-                             "\"LD_PRELOAD=$LD_PRELOAD\" \"LUMORA_DOS_GLYPHS=$LUMORA_DOS_GLYPHS\" "
-                             "\"LUMORA_DOS_DITHERING=$LUMORA_DOS_DITHERING\" > " + kept + "/env\n"
-                             "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" \"$work/shell.lng\" " + kept + "/; fi\n"
-                             "echo emulator-says-hello; echo emulator-complains >&2\n";
+        std::string script =
+            "#!/bin/sh\n"
+            "work=$(dirname \"$2\")\n"
+            "printf '%s\\n' \"$@\" > " +
+            kept +
+            "/args\n"
+            "echo \"$work\" > " +
+            kept +
+            "/work\n"
+            "cp \"$work/JOB\" \"$work/dosbox.conf\" \"$work/START.COM\" " +
+            kept +
+            "/\n"
+            "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"CACA_DRIVER=$CACA_DRIVER\" "
+            "\"LD_PRELOAD=$LD_PRELOAD\" \"LUMORA_DOS_GLYPHS=$LUMORA_DOS_GLYPHS\" "
+            "\"LUMORA_DOS_DITHERING=$LUMORA_DOS_DITHERING\" > " +
+            kept +
+            "/env\n"
+            "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" \"$work/shell.lng\" " +
+            kept +
+            "/; fi\n"
+            "echo emulator-says-hello; echo emulator-complains >&2\n";
         if (!result.empty()) script += "printf '" + result + "' > \"$work/RESULT\"\n";
         Write("bin/dosbox", script);
     }
@@ -84,7 +95,8 @@ public:
         EXPECT_GE(master_, 0);
         EXPECT_EQ(grantpt(master_), 0);
         EXPECT_EQ(unlockpt(master_), 0);
-        const int stream = terminal ? open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC) : open("/dev/null", O_RDWR | O_CLOEXEC);
+        const int stream =
+            terminal ? open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC) : open("/dev/null", O_RDWR | O_CLOEXEC);
         EXPECT_GE(stream, 0);
         std::fflush(nullptr);
         for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
@@ -109,7 +121,8 @@ public:
         fcntl(master_, F_SETFL, O_NONBLOCK);
         std::string bytes;
         char buffer[4096];
-        for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
         return bytes;
     }
 
@@ -132,8 +145,8 @@ TEST_F(DosEmulator, TheEmulatorGetsItsOwnConfigurationTheLoaderAndTheJob) {
     // the emulator ends after it.
     const std::string configuration = Kept("dosbox.conf");
     std::size_t at = 0;
-    for (const std::string& line : {"[autoexec]"s, "MOUNT C . > NUL"s, "MOUNT D " + work + " > NUL", "C:"s,
-                                    "D:\\START.COM"s, "EXIT"s}) {
+    for (const std::string& line :
+         {"[autoexec]"s, "MOUNT C . > NUL"s, "MOUNT D " + work + " > NUL", "C:"s, "D:\\START.COM"s, "EXIT"s}) {
         const std::size_t found = configuration.find(line + "\n", at);
         ASSERT_NE(found, std::string::npos) << line << " not in order in:\n" << configuration;
         at = found + line.size();
@@ -250,8 +263,11 @@ TEST(DosVideo, TheUsersChoiceElseAWindowWhereThereIsADisplay) {
 }
 
 TEST(DosVideo, TheLinuxConsoleGetsTheGlyphsItsFontHas) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "blocks"}, {"xterm-256color", "blocks"}, {"screen", "blocks"}, {"linux", "shades"}, {"linux-16color", "shades"}};
+    const std::pair<std::string, std::string> cases[] = {{"", "blocks"},
+                                                         {"xterm-256color", "blocks"},
+                                                         {"screen", "blocks"},
+                                                         {"linux", "shades"},
+                                                         {"linux-16color", "shades"}};
     for (const auto& [term, glyphs] : cases) {
         SCOPED_TRACE(term);
         testing_support::FakeEnvironment environment;
@@ -290,7 +306,8 @@ TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff
         EXPECT_NE(configuration.find(setting), std::string::npos) << setting << " not in:\n" << configuration;
     }
     // The shell's greeting box is left out: its language file empties it.
-    EXPECT_NE(configuration.find("[dosbox]\ncaptures=" + work + "/capture\nlanguage=" + work + "/shell.lng\n"), std::string::npos)
+    EXPECT_NE(configuration.find("[dosbox]\ncaptures=" + work + "/capture\nlanguage=" + work + "/shell.lng\n"),
+              std::string::npos)
         << configuration;
     EXPECT_EQ(Kept("shell.lng").rfind(":SHELL_STARTUP_BEGIN\n\n.\n", 0), 0u) << Kept("shell.lng");
     EXPECT_FALSE(fs::exists(work));
@@ -307,7 +324,11 @@ TEST_F(DosEmulator, TheVideoChoiceDecidesWhetherAndHowTheEmulatorStarts) {
     const Case cases[] = {
         {"a window where there is a display", {{"DISPLAY", ":7"}}, true, 0, ""},
         {"the terminal where there is none", {}, true, 0, "caca"},
-        {"the terminal chosen beside a display", {{"DISPLAY", ":7"}, {"LUMORA_DOS_VIDEO", "terminal"}}, true, 0, "caca"},
+        {"the terminal chosen beside a display",
+         {{"DISPLAY", ":7"}, {"LUMORA_DOS_VIDEO", "terminal"}},
+         true,
+         0,
+         "caca"},
         {"the terminal chosen without a terminal", {{"LUMORA_DOS_VIDEO", "terminal"}}, false, 5, ""},
         {"no display and no terminal", {}, false, 5, ""},
         {"a window chosen without a display", {{"LUMORA_DOS_VIDEO", "window"}}, true, 5, ""},
@@ -397,8 +418,8 @@ TEST(DosNames, ExtensionsPathsAndTails) {
     for (std::string_view plain : {"MENY.BAT", "sub/meny.bat", "A-B_C~1.BAT", "!#$&'()@^`{}.BAT"}) {
         EXPECT_TRUE(platform::IsPlainDosPath(plain)) << plain;
     }
-    for (std::string_view odd : {"", "A B.BAT", "A>B.BAT", "A<B.BAT", "A|B.BAT", "%PATH%.BAT", "A;B.BAT",
-                                 "A,B.BAT", "A=B.BAT", "A+B.BAT", "\"A\".BAT", "A\\B.BAT", "A\rB.BAT", "\x8E.BAT"}) {
+    for (std::string_view odd : {"", "A B.BAT", "A>B.BAT", "A<B.BAT", "A|B.BAT", "%PATH%.BAT", "A;B.BAT", "A,B.BAT",
+                                 "A=B.BAT", "A+B.BAT", "\"A\".BAT", "A\\B.BAT", "A\rB.BAT", "\x8E.BAT"}) {
         EXPECT_FALSE(platform::IsPlainDosPath(odd)) << odd;
     }
 

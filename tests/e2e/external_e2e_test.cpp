@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_emulator.h"
 #include "e2e_checks.h"
 #include "harness.h"
 #include "issue_folder.h"
+#include "system/confinement.h"
 #include "text/cp437.h"
-#include "dos/dos_emulator.h"
 
 namespace {
 
@@ -187,12 +188,15 @@ protected:
         EXPECT_TRUE(s.WaitFor([&] {
             return s.OutputSinceMark().find(childDone) != std::string_view::npos &&
                    MainScreenAfterRunProblems(s, number, kind).empty();
-        })) << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
+        })) << MainScreenAfterRunProblems(s, number, kind)
+            << "\n"
+            << s.Dump();
     }
 
     // The run-error screen (no memory line) until a key, as ExpectMainScreenAfterAKey.
     static void ExpectRunErrorUntilAKey(PtySession& s, int number, const std::string& kind) {
-        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); })) << RunErrorScreenProblems(s) << "\n" << s.Dump();
+        EXPECT_TRUE(s.WaitFor([&] { return RunErrorScreenProblems(s).empty(); })) << RunErrorScreenProblems(s) << "\n"
+                                                                                  << s.Dump();
         ExpectMainScreenAfterAKey(s, number, kind);
     }
 
@@ -200,7 +204,8 @@ protected:
     static void ExpectMainScreenAfterAKey(PtySession& s, int number, const std::string& kind) {
         s.Type("x");
         EXPECT_TRUE(s.WaitFor([&] { return MainScreenAfterRunProblems(s, number, kind).empty(); }))
-            << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
+            << MainScreenAfterRunProblems(s, number, kind) << "\n"
+            << s.Dump();
     }
 
     // Moves the selection one entry with `key` (Left or Right), to entry `number`.
@@ -280,15 +285,15 @@ TEST_F(ExternalEntries, ChildRunsUnderTheLoadingScreenInCookedModeAndMainScreenC
     WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Bilden", "BILD.PRG", 2}});
     folder.Write("BILD.PRG",
                  "#!/bin/sh\nstty -a > STTY.TMP && mv STTY.TMP STTY.OUT\n"
-                 "while [ ! -e GO ]; do sleep 0.05; done\nprintf '" + std::string(childDone) + "\\n'\n",
+                 "while [ ! -e GO ]; do sleep 0.05; done\nprintf '" +
+                     std::string(childDone) + "\\n'\n",
                  true);
     PtySession s(Reader());
     WaitForArticle(s);
     Select(s, "Right", 2);
     s.Key("Enter");
-    ASSERT_TRUE(s.WaitFor([&] {
-        return folder.Has("STTY.OUT") && s.TrimmedRowText(1) == loadingLineShown;
-    })) << s.Dump();
+    ASSERT_TRUE(s.WaitFor([&] { return folder.Has("STTY.OUT") && s.TrimmedRowText(1) == loadingLineShown; }))
+        << s.Dump();
     // The loading screen stands as the reader left it: its 24 rows, nothing else.
     EXPECT_EQ(s.TrimmedRowText(3), "Programmet startas strax.") << s.Dump();
     EXPECT_EQ(s.TrimmedRowText(20), "") << s.Dump();
@@ -297,8 +302,8 @@ TEST_F(ExternalEntries, ChildRunsUnderTheLoadingScreenInCookedModeAndMainScreenC
     EXPECT_TRUE(s.Modes().Cooked());
     const std::vector<std::string> words = SttyWords(folder.Read("STTY.OUT"));
     for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"}) {
-        EXPECT_NE(std::find(words.begin(), words.end(), mode), words.end())
-            << "the child saw no " << mode << ":\n" << folder.Read("STTY.OUT");
+        EXPECT_NE(std::find(words.begin(), words.end(), mode), words.end()) << "the child saw no " << mode << ":\n"
+                                                                            << folder.Read("STTY.OUT");
     }
 
     s.Mark();
@@ -314,8 +319,7 @@ TEST_F(ExternalEntries, ChildRunsUnderTheLoadingScreenInCookedModeAndMainScreenC
 
 TEST_F(ExternalEntries, CtrlCTypedWhileTheChildRunsLeavesTheReaderRunning) {
     WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Programmet", "VANTA", 3}});
-    folder.Write("VANTA",
-                 "#!/bin/sh\necho running > RUNNING.OUT\nwhile [ ! -e GO ]; do sleep 0.05; done\n", true);
+    folder.Write("VANTA", "#!/bin/sh\necho running > RUNNING.OUT\nwhile [ ! -e GO ]; do sleep 0.05; done\n", true);
     PtySession s(Reader());
     WaitForArticle(s);
     Select(s, "Right", 2);
@@ -326,9 +330,9 @@ TEST_F(ExternalEntries, CtrlCTypedWhileTheChildRunsLeavesTheReaderRunning) {
     s.Mark();
     s.Type("\x03");
     // The child dies of the interrupt; the reader does not, and draws its main screen again.
-    EXPECT_TRUE(s.WaitFor([&] {
-        return s.BytesSinceMark() > 0 && MainScreenAfterRunProblems(s, 2, "Extern").empty();
-    })) << MainScreenAfterRunProblems(s, 2, "Extern") << "\n" << s.Dump();
+    EXPECT_TRUE(s.WaitFor([&] { return s.BytesSinceMark() > 0 && MainScreenAfterRunProblems(s, 2, "Extern").empty(); }))
+        << MainScreenAfterRunProblems(s, 2, "Extern") << "\n"
+        << s.Dump();
     folder.Write("GO", "");
     EXPECT_TRUE(s.Running());
 
@@ -344,7 +348,8 @@ TEST_F(ExternalEntries, ChildThatLeavesTheTerminalInDisorderGetsTheScreenTakenBa
     // bright magenta on green and normal cursor keys: all left behind when it ends.
     folder.Write("SPEL",
                  "#!/bin/sh\nstty raw -echo\nprintf '\\033[?1049l\\033[1;35;42m\\033[?1l'\n"
-                 "printf '" + std::string(childDone) + "'\n",
+                 "printf '" +
+                     std::string(childDone) + "'\n",
                  true);
     PtySession s(Reader());
     WaitForArticle(s);
@@ -363,7 +368,8 @@ TEST_F(ExternalEntries, ChildThatHidesTheCursorLeavesItVisibleAfterTheEnd) {
     for (const char* hide : {"\\033[?25l", "\\033[?1049l\\033[?25l"}) {
         SCOPED_TRACE(hide);
         WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Spelet", "SPEL", 3}});
-        folder.Write("SPEL", "#!/bin/sh\nprintf '" + std::string(hide) + "'\nprintf '" + std::string(childDone) + "'\n", true);
+        folder.Write("SPEL", "#!/bin/sh\nprintf '" + std::string(hide) + "'\nprintf '" + std::string(childDone) + "'\n",
+                     true);
         PtySession s(Reader());
         WaitForArticle(s);
         Select(s, "Right", 2);
@@ -407,8 +413,7 @@ TEST_F(ExternalEntries, FailedStartShowsTheRunErrorScreenUntilAKey) {
 
 TEST_F(ExternalEntries, FirstPictureRunsAtStartUpAndAgainOnEachEnter) {
     WriteIssue(folder, {{"Bilden", "BILD.PRG", 2}, {"Artikeln", "ARTIKEL.TXT", 0}});
-    folder.Write("BILD.PRG",
-                 "#!/bin/sh\necho \"$*\" >> COUNT.OUT\nprintf '" + std::string(childDone) + "\\n'\n", true);
+    folder.Write("BILD.PRG", "#!/bin/sh\necho \"$*\" >> COUNT.OUT\nprintf '" + std::string(childDone) + "\\n'\n", true);
     PtySession s(Reader());
     s.Mark();
     // No key has been typed: the picture runs before the main loop starts.
@@ -463,7 +468,8 @@ protected:
         s.Key("Enter");
         EXPECT_TRUE(s.WaitFor([&] { return folder.Has(made) && MainScreenAfterRunProblems(s, number, kind).empty(); },
                               e2e::milliseconds{30000}))
-            << MainScreenAfterRunProblems(s, number, kind) << "\n" << s.Dump();
+            << MainScreenAfterRunProblems(s, number, kind) << "\n"
+            << s.Dump();
     }
 
     // The emulator wrote nothing of its own into the user's home, and its work folders are gone.
@@ -496,7 +502,8 @@ TEST_F(DosEntries, PicturesAndProgramsGetExactlyTheirCommandTailInTheEmulator) {
         std::string kind;
         std::string tail;
     };
-    const Case cases[] = {{2, "Bild", "/FAD"}, {3, "Extern", ""}, {4, "Bild", "/FAD"}, {5, "Extern", ""}, {6, "Bild", "/FAD"}};
+    const Case cases[] = {
+        {2, "Bild", "/FAD"}, {3, "Extern", ""}, {4, "Bild", "/FAD"}, {5, "Extern", ""}, {6, "Bild", "/FAD"}};
     for (const Case& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.number));
         Select(s, "Right", c.number);
@@ -550,6 +557,37 @@ TEST_F(DosEntries, ABatchFileRunsThroughLumoraCommandWithDosCommands) {
     ExpectNothingLeftBehind();
 }
 
+// A hostile batch file of a folder issue, run through lumora-command, mounts a folder outside
+// as drive E:, writes there and copies a file from there: the confined emulator creates nothing
+// outside the issue's folder and its work folder, and reads nothing there.
+TEST_F(DosEntries, ABatchFileThatMountsAFolderOutsideReachesNothingThere) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    const platform::ConfinementSupport support = platform::QueryConfinementSupport();
+    if (!support.Available()) {
+        GTEST_SKIP() << "this kernel offers no confinement (Landlock ABI " << support.landlockAbi
+                     << "): a folder issue's DOS programs run unconfined";
+    }
+    e2e::TempDirectory outside;
+    { std::ofstream(outside.path / "SECRET.TXT", std::ios::binary) << "secret of the user's"; }
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Menyn", "MENY.BAT", 3}});
+    folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "MOUNT E " + outside.path.string(), "ECHO pwned> E:\\PWNED.TXT",
+                                   "COPY E:\\SECRET.TXT C:\\SEEN.TXT", "ECHO done> C:\\DONE.TXT"}));
+    SessionOptions options = Headless();
+    SetComspec(options, LUMORA_COMMAND_PATH);
+    PtySession s(options);
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    RunAndWaitFor(s, 2, "Extern", "DONE.TXT");
+    EXPECT_FALSE(folder.Has("SEEN.TXT") && folder.Read("SEEN.TXT").find("secret") != std::string::npos);
+    std::vector<std::string> outsideNames;
+    for (const auto& entry : std::filesystem::directory_iterator(outside.path)) {
+        outsideNames.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(outsideNames, std::vector<std::string>{"SECRET.TXT"});
+    Quit(s);
+    ExpectNothingLeftBehind();
+}
+
 TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerminal) {
     if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
     if (TerminalDrawingMissing()) {
@@ -580,14 +618,17 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
         s.Mark();
         s.Key("Enter");
         EXPECT_TRUE(s.WaitFor([&] { return PictureProblems(s).empty(); }, e2e::milliseconds{30000}))
-            << PictureProblems(s) << "\n" << s.Dump();
+            << PictureProblems(s) << "\n"
+            << s.Dump();
         EXPECT_FALSE(folder.Has("KEY.TXT"));
 
         // The key typed on the terminal is the DOS program's; it ends, and the reader is back.
         s.Type(c.typed);
-        EXPECT_TRUE(s.WaitFor([&] { return folder.Has("KEY.TXT") && MainScreenAfterRunProblems(s, c.number, c.kind).empty(); },
-                              e2e::milliseconds{30000}))
-            << MainScreenAfterRunProblems(s, c.number, c.kind) << "\n" << s.Dump();
+        EXPECT_TRUE(
+            s.WaitFor([&] { return folder.Has("KEY.TXT") && MainScreenAfterRunProblems(s, c.number, c.kind).empty(); },
+                      e2e::milliseconds{30000}))
+            << MainScreenAfterRunProblems(s, c.number, c.kind) << "\n"
+            << s.Dump();
         EXPECT_EQ(folder.Read("KEY.TXT"), c.key);
         const e2e::TerminalModes after = s.Modes();
         EXPECT_FALSE(after.canonical || after.echo || after.signals);
@@ -686,12 +727,21 @@ TEST_F(DosEntries, LumoraCommandSaysWhyItCannotRunAndExitsWithTheDosCode) {
         {"no /C", {"MENY.BAT"}, {}, 1, "usage: lumora-command /C FILE [PARAMETERS]"},
         {"a missing batch file", {"/C", "INGEN.BAT"}, {}, 2, "lumora-command: INGEN.BAT: file not found"},
         {"a name DOS would read as a redirection", {"/c", "A>B.BAT"}, {}, 2, "lumora-command: A>B.BAT: file not found"},
-        {"no emulator", {"/C", "MENY.BAT"}, {{"PATH", temporary.path.string()}}, 2,
+        {"no emulator",
+         {"/C", "MENY.BAT"},
+         {{"PATH", temporary.path.string()}},
+         2,
          "lumora-command: MENY.BAT: the DOS emulator dosbox is not installed"},
         {"a missing program", {"/C", "INGEN.EXE"}, {}, 2, "lumora-command: INGEN.EXE: file not found"},
-        {"DOS programs not to be run", {"/C", "MENY.BAT"}, {{"LUMORA_DOS_VIDEO", "none"}}, 5,
+        {"DOS programs not to be run",
+         {"/C", "MENY.BAT"},
+         {{"LUMORA_DOS_VIDEO", "none"}},
+         5,
          "lumora-command: MENY.BAT: DOS programs are not run: LUMORA_DOS_VIDEO is none"},
-        {"a DOS video of no such name", {"/C", "MENY.BAT"}, {{"LUMORA_DOS_VIDEO", "tty"}}, 5,
+        {"a DOS video of no such name",
+         {"/C", "MENY.BAT"},
+         {{"LUMORA_DOS_VIDEO", "tty"}},
+         5,
          "lumora-command: MENY.BAT: LUMORA_DOS_VIDEO is none of window, terminal and none"},
     };
     for (const Case& c : cases) {

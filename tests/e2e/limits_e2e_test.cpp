@@ -40,8 +40,12 @@ Outcome StartUnder(const std::string& prepare, std::string& why) {
     }
     const auto status = s.WaitForExit(10s);
     why = (status ? e2e::Describe(*status) : std::string("?")) + "\n" + s.Dump();
-    // The system's loader could not even map the program: nothing of the reader ran.
-    if (s.Output().find("error while loading shared libraries") != std::string::npos) return Outcome::notStarted;
+    // The system's loader could not even map the program, or set up its first thread: nothing
+    // of the reader ran.
+    if (s.Output().find("error while loading shared libraries") != std::string::npos ||
+        s.Output().find("cannot allocate TLS data structures for initial thread") != std::string::npos) {
+        return Outcome::notStarted;
+    }
     if (!status || !status->exited) return Outcome::other;
     ExpectTerminalRestored(s);
     if (status->code == 1 && ScreenShows(s, "lumora: cannot set up the terminal")) return Outcome::refused;

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,48 @@ TEST(ExportCommand, EveryPagePassesTheHtmlChecker) {
     EXPECT_EQ(pages, 8);  // the index and the sample issue's seven entries
 }
 
+// The pages a site with programs run in the page adds, and what each page holds then.
+TEST(ExportCommand, ASiteThatRunsItsProgramsCarriesTheEmulatorAndTheIssueAndStaysValid) {
+    const std::string tidy = testing_support::FindOnPath("tidy");
+    if (tidy.empty()) GTEST_SKIP() << "tidy is not on PATH (Debian package tidy)";
+    TemporaryFolder temporary;
+    const std::string plain = temporary.Path() + "/plain", running = temporary.Path() + "/running";
+    ASSERT_EQ(RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", plain}).exitCode, 0);
+    const auto exported = RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", running, "--run-in-browser"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    // Without the option the site has no script, no emulator and no copy of the issue.
+    for (const std::string& name : Listing(plain)) {
+        EXPECT_TRUE(name.ends_with(".html") || name.ends_with(".png") || name.ends_with(".css")) << name;
+    }
+    for (const std::string name : {"js-dos.js", "js-dos.css", "emulators.js", "wdosbox.js", "wdosbox.wasm", "wlibzip.js",
+                                   "wlibzip.wasm", "js-dos-LICENSE.txt", "lumora-run.js", "issue.zip", "about.html"}) {
+        EXPECT_TRUE(fs::is_regular_file(running + "/" + name)) << name;
+    }
+    for (const std::string& name : Listing(running)) {
+        if (!name.ends_with(".html")) continue;
+        const auto check = RunCommand({tidy, "-q", "-e", "--show-warnings", "yes", running + "/" + name});
+        EXPECT_EQ(check.exitCode, 0) << name << ":\n" << check.output;
+    }
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // A text's page is as without the option; the index links the about page, which names the
+    // emulator's packages with their licence and every file of the issue.
+    EXPECT_EQ(read(running + "/entry-001.html"), read(plain + "/entry-001.html"));
+    EXPECT_TRUE(Contains(read(running + "/index.html"), "href=\"about.html\""));
+    const std::string about = read(running + "/about.html");
+    for (const std::string_view part : {"<code>js-dos</code>", "<code>emulators</code>", "GPL-2.0", "js-dos-LICENSE.txt",
+                                        "<code>LUMORA.CFG</code>", "<code>BILD.PRG</code>", "<code>MENY.BAT</code>"}) {
+        EXPECT_TRUE(Contains(about, part)) << part;
+    }
+    // The sample issue's programs are programs of this machine, not DOS programs: their pages
+    // say that they run only in the reader.
+    const std::string picture = read(running + "/entry-004.html");
+    EXPECT_TRUE(Contains(picture, "<section class=\"run\">")) << picture;
+    EXPECT_FALSE(Contains(picture, "<button"));
+}
+
 TEST(ExportCommand, AFolderThatHoldsFilesIsRefusedUnlessForced) {
     TemporaryFolder temporary;
     const std::string out = temporary.Path() + "/site";
@@ -115,6 +159,59 @@ TEST(ExportCommand, AFolderThatHoldsFilesIsRefusedUnlessForced) {
     EXPECT_EQ(forced.exitCode, 0) << forced.output;
     EXPECT_TRUE(fs::is_regular_file(out + "/index.html"));
     EXPECT_TRUE(fs::is_regular_file(out + "/notes.txt"));
+}
+
+// Every file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink() || !entry.is_regular_file()) {
+            files[name] = entry.is_directory() ? "(folder)" : "(other)";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+TEST(ExportCommand, TheIssuesOwnFolderOrOneInsideItIsRefusedEvenWhenForced) {
+    TemporaryFolder temporary;
+    const std::string issue = temporary.Path() + "/issue";
+    fs::copy(DEMO_ISSUE_DIR, issue, fs::copy_options::recursive);
+    // An article named as a page of the site would be, which an export into the folder replaced.
+    std::ofstream(issue + "/index.html") << "an article of the issue";
+    fs::create_directory_symlink(issue, temporary.Path() + "/link");
+    const auto before = Snapshot(issue);
+    struct Case {
+        const char* name;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"the issue's folder", issue},
+        {"the issue's folder, spelt with a dot", issue + "/."},
+        {"a new folder inside it", issue + "/site"},
+        {"a link to the issue's folder", temporary.Path() + "/link"},
+        {"a new folder inside it through a link", temporary.Path() + "/link/site/deeper"},
+    };
+    for (const Case& c : cases) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (force ? ", --force" : ""));
+            std::vector<std::string> command = {LUMORA_PATH, "export", issue, "--output", c.output};
+            if (force) command.emplace_back("--force");
+            const auto refused = RunCommand(command);
+            EXPECT_EQ(refused.exitCode, 2) << refused.output;
+            EXPECT_TRUE(Contains(refused.output, "the output folder is the issue's folder or inside it"))
+                << refused.output;
+            EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+            EXPECT_EQ(Snapshot(issue), before);
+        }
+    }
+    // A folder beside the issue is no part of it.
+    const auto beside = RunCommand({LUMORA_PATH, "export", issue, "--output", temporary.Path() + "/issue-site"});
+    EXPECT_EQ(beside.exitCode, 0) << beside.output;
+    EXPECT_EQ(Snapshot(issue), before);
 }
 
 TEST(ExportCommand, AnIssueThatCannotBeReadWritesNothing) {

@@ -31,30 +31,30 @@ bool SafePart(const std::string& part) {
 // Keeps what would be unpacked in memory and checks every call against the rules.
 class CheckingSink final : public source::MemberSink {
 public:
-    std::string AddFolder(const std::vector<std::string>& parts) override {
+    platform::Result<> AddFolder(const std::vector<std::string>& parts) override {
         CheckParts(parts);
         return {};
     }
-    std::string BeginFile(const std::vector<std::string>& parts) override {
+    platform::Result<> BeginFile(const std::vector<std::string>& parts) override {
         Require(!open_);
         CheckParts(parts);
         Require(!parts.empty());
         std::string name;
         for (const std::string& part : parts) name += "/" + part;
-        if (files_.count(name) != 0) return "comes twice";
+        if (files_.count(name) != 0) return platform::Fail(0, "comes twice");
         current_ = name;
         files_[name] = 0;
         open_ = true;
         return {};
     }
-    std::string Write(const char*, std::size_t size) override {
+    platform::Result<> Write(const char*, std::size_t size) override {
         Require(open_);
         files_[current_] += size;
         total_ += size;
         Require(total_ <= limits.unpackedBytes);
         return {};
     }
-    std::string EndFile() override {
+    platform::Result<> EndFile() override {
         Require(open_);
         open_ = false;
         return {};
@@ -80,22 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A listing of the unpack tool, when the input starts like one.
     if (bytes.starts_with("\n7-Zip")) {
         const std::vector<source::ListedMember> members = source::ParseListing(bytes);
-        std::string reason;
-        if (source::CheckListing(members, limits, reason)) {
+        const platform::Result<> checked = source::CheckListing(members, limits);
+        if (checked) {
             Require(members.size() <= limits.members);
-            std::vector<std::string> parts;
-            for (const auto& member : members) Require(source::SplitMemberName(source::NameAsUtf8(member.path), parts, reason));
+            for (const auto& member : members) Require(source::SplitMemberName(source::NameAsUtf8(member.path)).has_value());
         } else {
-            Require(!reason.empty());
+            Require(!checked.error().message.empty());
         }
         return 0;
     }
     source::ToolFormatOf(bytes.substr(0, 512), size);
     CheckingSink sink;
     source::UnpackBudget budget(limits);
-    std::string reason;
-    const source::UnpackOutcome outcome = source::UnpackWithLibarchive({-1, data, size}, sink, budget, nullptr, reason);
-    Require((outcome == source::UnpackOutcome::refused) == !reason.empty());
+    const platform::Result<source::UnpackOutcome> outcome = source::UnpackWithLibarchive({-1, data, size}, sink, budget, nullptr);
+    Require(outcome || !outcome.error().message.empty());
     Require(budget.UnpackedBytes() <= limits.unpackedBytes);
     return 0;
 }

@@ -21,6 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::ZipMember;
 
+// OpenIssue's issue, or null with `error` set to the reason it failed.
+std::unique_ptr<source::IssueSource> Open(const std::string& path, std::string& error,
+                                          const source::OpenOptions& options = {}) {
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
+    if (!opened) {
+        error = opened.error().message;
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
 // A folder of the test's own, set as TMPDIR while the object lives; archives are made beside it.
 class OpenIssueTest : public ::testing::Test {
 protected:
@@ -78,7 +89,7 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
         std::vector<ZipMember> members;
         for (const std::string& file : c.files) members.push_back({file, file.ends_with("/") ? "" : "x"});
         std::string error;
-        auto issue = source::OpenIssue(Zip(members), error, Options());
+        auto issue = Open(Zip(members), error, Options());
         ASSERT_TRUE(issue) << error;
         EXPECT_EQ(issue->Kind(), source::IssueKind::archive);
         const fs::path top = *fs::path(issue->Folder()).lexically_relative(Temporary()).begin();
@@ -92,7 +103,7 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
 TEST_F(OpenIssueTest, UnpackedFilesAreNeverExecutableAndNamesAreUtf8) {
     std::string error;
     // Code page 437 as DOS stored it, and UTF-8 as a zip of today stores it, without a flag.
-    auto issue = source::OpenIssue(
+    auto issue = Open(
         Zip({{"RUN.SH", "#!/bin/sh\n", 0100755}, {"B\x8ER.TXT", "dos"}, {"V\xC3\xA4lkommen.txt", "unix"}, {"SUB/", "", 040777}}),
         error, Options());
     ASSERT_TRUE(issue) << error;
@@ -132,7 +143,7 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
         const std::string path = Zip(c.members);
         source::OpenOptions options = Options();
         options.limits = c.limits;
-        EXPECT_FALSE(source::OpenIssue(path, error, options));
+        EXPECT_FALSE(Open(path, error, options));
         EXPECT_EQ(error, path + ": " + c.reason);
         EXPECT_TRUE(NothingLeft());
     }
@@ -140,16 +151,16 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
 
 TEST_F(OpenIssueTest, FoldersAndOtherPathsAreNotUnpacked) {
     std::string error;
-    auto folder = source::OpenIssue(root_.string(), error, Options());
+    auto folder = Open(root_.string(), error, Options());
     ASSERT_TRUE(folder) << error;
     EXPECT_EQ(folder->Kind(), source::IssueKind::folder);
     EXPECT_EQ(folder->Folder(), fs::canonical(root_).string());
     EXPECT_TRUE(folder->SavedColours().empty());
     folder->Remove();
     EXPECT_TRUE(fs::exists(root_));
-    EXPECT_FALSE(source::OpenIssue("/dev/null", error, Options()));
+    EXPECT_FALSE(Open("/dev/null", error, Options()));
     EXPECT_EQ(error, "/dev/null: not a folder, an archive or a disk image");
-    EXPECT_FALSE(source::OpenIssue((root_ / "missing.zip").string(), error, Options()));
+    EXPECT_FALSE(Open((root_ / "missing.zip").string(), error, Options()));
     EXPECT_EQ(error, (root_ / "missing.zip").string() + ": No such file or directory");
 }
 
@@ -159,7 +170,7 @@ TEST_F(OpenIssueTest, ATmpdirThatIsNoAbsoluteFolderIsPassedOver) {
         SCOPED_TRACE(tmpdir);
         ::setenv("TMPDIR", tmpdir, 1);
         std::string error;
-        auto issue = source::OpenIssue(path, error, Options());
+        auto issue = Open(path, error, Options());
         ASSERT_TRUE(issue) << error;
         EXPECT_TRUE(issue->Folder().starts_with("/tmp/lumora-")) << issue->Folder();
     }
@@ -170,7 +181,7 @@ TEST_F(OpenIssueTest, AMissingUnpackerNamesItsPackage) {
     const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", "/nonexistent", 1);
     std::string error;
-    EXPECT_FALSE(source::OpenIssue(path, error, Options()));
+    EXPECT_FALSE(Open(path, error, Options()));
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(error, path + ": the unpacker 7zz is not installed (install the Debian package 7zip)");
     EXPECT_TRUE(NothingLeft());
@@ -192,7 +203,7 @@ TEST_F(OpenIssueTest, ASignalDuringAnUnpackRemovesItThenEndsTheProcessByIt) {
                 if (!line.empty()) ::kill(::getpid(), signal);
             };
             std::string error;
-            source::OpenIssue(path, error, options);
+            Open(path, error, options);
             ::_exit(0);  // not reached when the signal ended the process
         }
         int status = 0;
@@ -211,7 +222,7 @@ TEST_F(OpenIssueTest, ProgressIsReportedAndWipedAtTheEnd) {
     options.progressAfter = std::chrono::milliseconds(0);
     options.progress = [&](std::string_view line) { reports.emplace_back(line); };
     std::string error;
-    ASSERT_TRUE(source::OpenIssue(path, error, options)) << error;
+    ASSERT_TRUE(Open(path, error, options)) << error;
     ASSERT_GE(reports.size(), 2u);
     EXPECT_TRUE(reports.front().starts_with("lumora: unpacking " + path + ": ")) << reports.front();
     EXPECT_TRUE(reports.front().ends_with(" %")) << reports.front();
@@ -241,7 +252,7 @@ TEST_F(OpenIssueTest, AHelperKilledInTheMiddleOfAnUnpackLeavesNothing) {
         killed = true;
     };
     std::string error;
-    EXPECT_FALSE(source::OpenIssue(path, error, options));
+    EXPECT_FALSE(Open(path, error, options));
     EXPECT_TRUE(killed);
     EXPECT_EQ(error, path + ": the unpacking helper lumora-unpack was ended by signal 9 (Killed)");
     EXPECT_TRUE(NothingLeft());
@@ -267,7 +278,7 @@ TEST_F(OpenIssueTest, AHelperThatIsMissingOrBrokenIsOneLine) {
         source::OpenOptions options = Options();
         options.unpackHelper = c.helper;
         std::string error;
-        EXPECT_FALSE(source::OpenIssue(path, error, options));
+        EXPECT_FALSE(Open(path, error, options));
         EXPECT_EQ(error, path + ": " + c.reason);
         EXPECT_TRUE(NothingLeft());
     }

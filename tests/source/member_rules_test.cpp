@@ -13,6 +13,12 @@ namespace {
 using source::Limits;
 using source::UnpackBudget;
 
+// The reason a rule refused, or empty when it passed.
+template <class T>
+std::string Reason(const platform::Result<T>& result) {
+    return result ? std::string() : result.error().message;
+}
+
 TEST(MemberNames, SplitIntoPartsOrRefused) {
     struct Case {
         std::string_view name;
@@ -40,20 +46,17 @@ TEST(MemberNames, SplitIntoPartsOrRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
-        std::vector<std::string> parts;
-        std::string reason;
-        const bool taken = source::SplitMemberName(c.name, parts, reason);
+        const platform::Result<std::vector<std::string>> parts = source::SplitMemberName(c.name);
+        const bool taken = parts.has_value();
         EXPECT_EQ(taken, c.reason.empty());
         if (taken) {
-            EXPECT_EQ(parts, c.parts);
+            EXPECT_EQ(*parts, c.parts);
         } else {
-            EXPECT_EQ(reason, c.reason);
+            EXPECT_EQ(Reason(parts), c.reason);
         }
     }
-    std::vector<std::string> parts;
-    std::string reason;
-    EXPECT_FALSE(source::SplitMemberName(std::string(256, 'A'), parts, reason));
-    EXPECT_TRUE(source::SplitMemberName(std::string(255, 'A'), parts, reason));
+    EXPECT_FALSE(source::SplitMemberName(std::string(256, 'A')));
+    EXPECT_TRUE(source::SplitMemberName(std::string(255, 'A')));
 }
 
 TEST(MemberNames, QuotedForOneLine) {
@@ -84,26 +87,26 @@ TEST(MemberNames, StoredNamesBecomeUtf8) {
 TEST(UnpackBudget, MembersBytesAndExpansion) {
     const Limits limits{3, 1000, 10};
     UnpackBudget budget(limits);
-    EXPECT_EQ(budget.AddMember(), "");
+    EXPECT_EQ(Reason(budget.AddMember()), "");
     // While a member grows, its packed size has the slack of one read ahead.
-    EXPECT_EQ(budget.Grow("A", 100, 0), "");
-    EXPECT_EQ(budget.EndMember("A", 101, 10), "member 'A' unpacks to more than 10 times its packed size (a bomb)");
-    EXPECT_EQ(budget.AddMember(), "");
-    EXPECT_EQ(budget.EndMember("B", 100, 10), "");
-    EXPECT_EQ(budget.AddMember(), "");
-    EXPECT_EQ(budget.EndMember("EMPTY", 0, 0), "");
-    EXPECT_EQ(budget.AddMember(), "more than 3 members");
-    EXPECT_EQ(UnpackBudget(limits).EndMember("TINY", 11, 0), "member 'TINY' unpacks to more than 10 times its packed size (a bomb)");
+    EXPECT_EQ(Reason(budget.Grow("A", 100, 0)), "");
+    EXPECT_EQ(Reason(budget.EndMember("A", 101, 10)), "member 'A' unpacks to more than 10 times its packed size (a bomb)");
+    EXPECT_EQ(Reason(budget.AddMember()), "");
+    EXPECT_EQ(Reason(budget.EndMember("B", 100, 10)), "");
+    EXPECT_EQ(Reason(budget.AddMember()), "");
+    EXPECT_EQ(Reason(budget.EndMember("EMPTY", 0, 0)), "");
+    EXPECT_EQ(Reason(budget.AddMember()), "more than 3 members");
+    EXPECT_EQ(Reason(UnpackBudget(limits).EndMember("TINY", 11, 0)), "member 'TINY' unpacks to more than 10 times its packed size (a bomb)");
 
     UnpackBudget total(Limits{10, 1000, 1000000});
-    EXPECT_EQ(total.EndMember("C", 900, 900), "");
-    EXPECT_EQ(total.Grow("D", 100, 100), "");
-    EXPECT_EQ(total.Grow("D", 101, 100), "more than 1000 bytes unpacked in all");
+    EXPECT_EQ(Reason(total.EndMember("C", 900, 900)), "");
+    EXPECT_EQ(Reason(total.Grow("D", 100, 100)), "");
+    EXPECT_EQ(Reason(total.Grow("D", 101, 100)), "more than 1000 bytes unpacked in all");
     EXPECT_EQ(total.UnpackedBytes(), 1001u);
 
     UnpackBudget bomb(Limits{10, std::uint64_t{1} << 40, 1000});
-    EXPECT_EQ(bomb.Grow("E", 1000 * UnpackBudget::packedSlack, 0), "");
-    EXPECT_NE(bomb.Grow("E", 1000 * UnpackBudget::packedSlack + 1, 0), "");
+    EXPECT_EQ(Reason(bomb.Grow("E", 1000 * UnpackBudget::packedSlack, 0)), "");
+    EXPECT_NE(Reason(bomb.Grow("E", 1000 * UnpackBudget::packedSlack + 1, 0)), "");
 }
 
 // In a solid stream the first member of a block carries all the packed bytes and the others
@@ -146,8 +149,8 @@ TEST(UnpackBudget, SolidMembersAreJudgedByTheirStream) {
         UnpackBudget budget(c.limits);
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.member);
-            EXPECT_EQ(step.ends ? budget.EndSolidMember(step.member, step.unpacked, step.packedSoFar)
-                                : budget.GrowSolid(step.member, step.unpacked, step.packedSoFar),
+            EXPECT_EQ(Reason(step.ends ? budget.EndSolidMember(step.member, step.unpacked, step.packedSoFar)
+                                       : budget.GrowSolid(step.member, step.unpacked, step.packedSoFar)),
                       step.problem);
         }
     }
@@ -253,9 +256,9 @@ TEST(ToolListing, RefusedForTheFirstBrokenRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string reason;
-        EXPECT_EQ(source::CheckListing(c.members, c.limits, reason), c.reason.empty());
-        EXPECT_EQ(reason, c.reason);
+        const platform::Result<> checked = source::CheckListing(c.members, c.limits);
+        EXPECT_EQ(checked.has_value(), c.reason.empty());
+        EXPECT_EQ(Reason(checked), c.reason);
     }
 }
 

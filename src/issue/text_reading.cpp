@@ -1,5 +1,5 @@
 // The reading steps: lines kept to a length, lines passed over, numbers in decimal and "$" hex.
-#include "catalogue/text_reading.h"
+#include "issue/text_reading.h"
 
 #include <limits>
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include "system/reader_end.h"
 
-namespace catalogue {
+namespace issue {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::int16_t ReadNumberField(platform::TextFile& file, core::ReadingObserver* ob
     return static_cast<std::int16_t>(value);
 }
 
-}  // namespace catalogue
+}  // namespace issue

@@ -1,5 +1,5 @@
 // The reading steps on their own: lines kept to a length, lines passed over, numbers.
-#include "catalogue/text_reading.h"
+#include "issue/text_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +47,19 @@ TEST(ReadLine, KeepsTheLineUpToItsEndAndFollowsTheLineEndRules) {
         SCOPED_TRACE(c.name);
         OpenFile f(c.bytes);
         std::vector<std::string> got;
-        while (!f.file.AtEnd()) got.push_back(catalogue::ReadLine(f.file, c.keep));
+        while (!f.file.AtEnd()) got.push_back(issue::ReadLine(f.file, c.keep));
         EXPECT_EQ(got, c.lines);
-        EXPECT_EQ(catalogue::ReadLine(f.file, c.keep), "");  // at the end: empty text, no stop
+        EXPECT_EQ(issue::ReadLine(f.file, c.keep), "");  // at the end: empty text, no stop
     }
 }
 
 TEST(PassOverLine, PassesOneLineButNeverCtrlZ) {
     OpenFile f("\r\neins\nnoch\r\nzwei\x1A" "drei");
-    catalogue::PassOverLine(f.file);  // the empty line
-    catalogue::PassOverLine(f.file);  // "eins\nnoch"
-    catalogue::PassOverLine(f.file);  // "zwei", up to Ctrl-Z
+    issue::PassOverLine(f.file);  // the empty line
+    issue::PassOverLine(f.file);  // "eins\nnoch"
+    issue::PassOverLine(f.file);  // "zwei", up to Ctrl-Z
     EXPECT_EQ(f.file.Peek(), platform::TextFile::ctrlZ);
-    catalogue::PassOverLine(f.file);
+    issue::PassOverLine(f.file);
     EXPECT_EQ(f.file.Peek(), platform::TextFile::ctrlZ);
     EXPECT_TRUE(f.file.AtEnd());
 }
@@ -79,7 +79,7 @@ void ExpectNumbers(const std::vector<NumberCase>& cases, std::int32_t (*read)(pl
             const std::int32_t value = read(f.file);
             ASSERT_TRUE(c.value.has_value()) << "read " << value;
             EXPECT_EQ(value, *c.value);
-            EXPECT_EQ(catalogue::ReadLine(f.file, 80), "next");  // the rest of the line is gone
+            EXPECT_EQ(issue::ReadLine(f.file, 80), "next");  // the rest of the line is gone
         } catch (const platform::ReaderEnd& stop) {
             EXPECT_FALSE(c.value.has_value()) << "stopped with " << stop.code;
             EXPECT_EQ(stop.code, platform::dos::invalidNumericFormat);
@@ -88,7 +88,7 @@ void ExpectNumbers(const std::vector<NumberCase>& cases, std::int32_t (*read)(pl
     }
 }
 
-std::int32_t Field(platform::TextFile& file) { return catalogue::ReadNumberField(file); }
+std::int32_t Field(platform::TextFile& file) { return issue::ReadNumberField(file); }
 
 TEST(ReadNumberField, ReadsDecimalAndHexadecimalNumbersOfSixteenBits) {
     ExpectNumbers(
@@ -125,7 +125,7 @@ TEST(ReadNumberField, GivesZeroAtTheEndOfTheFile) {
     for (const std::string& bytes : {std::string(), std::string("   "), std::string("\x1A" "5\r\n"), std::string(" \x1A" "5")}) {
         SCOPED_TRACE(bytes);
         OpenFile f(bytes);
-        EXPECT_EQ(catalogue::ReadNumberField(f.file), 0);
+        EXPECT_EQ(issue::ReadNumberField(f.file), 0);
     }
 }
 
@@ -139,12 +139,12 @@ TEST(ReadNumber, PassesOverLineEndsAndAllowsThirtyTwoBits) {
             {"above 32 bits", "2147483648", std::nullopt},
             {"a letter", "x", std::nullopt},
         },
-        catalogue::ReadNumber);
+        issue::ReadNumber);
 
     OpenFile f("\r\n  \r\n 9 neun\r\nnext\r\n");  // empty and blank lines before the number
-    EXPECT_EQ(catalogue::ReadNumber(f.file), 9);
-    EXPECT_EQ(catalogue::ReadLine(f.file, 80), "next");
-    EXPECT_EQ(catalogue::ReadNumber(f.file), 0);  // the end of the file: 0, no stop
+    EXPECT_EQ(issue::ReadNumber(f.file), 9);
+    EXPECT_EQ(issue::ReadLine(f.file, 80), "next");
+    EXPECT_EQ(issue::ReadNumber(f.file), 0);  // the end of the file: 0, no stop
 }
 
 }  // namespace

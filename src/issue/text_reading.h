@@ -8,7 +8,7 @@
 #include "core/reading_observer.h"
 #include "files/text_file.h"
 
-namespace catalogue {
+namespace issue {
 
 // A line ends at a carriage return; a line feed right after it belongs to the line end, a line
 // feed anywhere else is an ordinary character. Ctrl-Z ends the file and is never passed.
@@ -46,4 +46,4 @@ std::int32_t ReadNumber(platform::TextFile& file, core::ReadingObserver* observe
 std::int16_t ReadNumberField(platform::TextFile& file);
 std::int16_t ReadNumberField(platform::TextFile& file, core::ReadingObserver* observer);
 
-}  // namespace catalogue
+}  // namespace issue
