@@ -40,6 +40,13 @@ void Report(const std::string& line) {
     sigaction(SIGPIPE, &ignore, &previous);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+    // While the end holds the ending signals back, the write's SIGPIPE waits instead of being
+    // dropped: it is taken here, so that it cannot end the process after all.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now{};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {}
     sigaction(SIGPIPE, &previous, nullptr);
 }
 

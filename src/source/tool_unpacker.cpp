@@ -93,8 +93,7 @@ void Collect(pid_t child, int output, UnpackWatch& watch, std::uint64_t total, T
 }
 
 ToolRun RunTool(const std::string& program, std::string name, std::vector<std::string> arguments, int archive,
-                rlim_t largestFile,
-                UnpackWatch& watch, std::uint64_t total) {
+                rlim_t largestFile, UnpackWatch& watch, std::uint64_t total) {
     ToolRun run;
     std::vector<char*> argv;
     argv.push_back(name.data());

@@ -110,7 +110,8 @@ void SweepStaleFolders(std::vector<std::string>& problems) {
         struct stat opened {};
         // In use while its owner holds the lock; a folder of an owner that ended is free.
         const bool stale = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-                           opened.st_ino == named.st_ino && opened.st_uid == self && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                           opened.st_ino == named.st_ino && opened.st_uid == self &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (stale) {
             const std::string path = base + "/" + entry->d_name;
             RemoveTree(path);

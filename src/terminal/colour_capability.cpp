@@ -71,7 +71,8 @@ ColourEnvironment ColourEnvironmentFrom(const std::function<const char*(const ch
         const char* value = get(name);
         return value != nullptr ? std::string(value) : std::string();
     };
-    return {text("TERM"), text("COLORTERM"), get("NO_COLOR") != nullptr, text("LUMORA_PALETTE"), get("TMUX") != nullptr};
+    return {text("TERM"), text("COLORTERM"), get("NO_COLOR") != nullptr, text("LUMORA_PALETTE"),
+            get("TMUX") != nullptr};
 }
 
 ColourChoice ChooseColours(const ColourEnvironment& environment, const DescriptionLookup& lookup) {
