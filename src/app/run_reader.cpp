@@ -22,6 +22,7 @@
 #include "system/reader_end.h"
 #include "system/system_services.h"
 #include "terminal/terminal.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -38,7 +39,7 @@ void Report(const std::string& line) {
     sigemptyset(&ignore.sa_mask);
     struct sigaction previous {};
     sigaction(SIGPIPE, &ignore, &previous);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", platform::QuotedForTerminal(line).c_str());
     std::fflush(stderr);
     // While the end holds the ending signals back, the write's SIGPIPE waits instead of being
     // dropped: it is taken here, so that it cannot end the process after all.
