@@ -17,10 +17,10 @@
 #include "core/state.h"
 #include "dos/child_program.h"
 #include "platform/platform.h"
+#include "platform/system_services.h"
 #include "system/fatal_signals.h"
 #include "system/held_signals.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
 #include "terminal/terminal.h"
 #include "text/terminal_quoting.h"
 
