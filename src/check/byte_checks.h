@@ -14,6 +14,7 @@ enum class TextRole {
     catalogue,   // shown in part, and names files: --fix changes its line ends only
     shownText,   // LOADING.NOW and the texts of entries
     batchFile,   // run, never shown
+    art,         // ANSI art, drawn by its own rules: a line feed alone starts a row, a TAB moves on
     colourFile,  // numbers only, whose reading passes over any line end and blank
 };
 

@@ -10,6 +10,7 @@
 #include "check/report.h"
 #include "check/tab_expansion.h"
 #include "files/text_file.h"
+#include "issue/art_file.h"
 #include "issue/file_names.h"
 #include "issue/replace_file.h"
 #include "text/cp437.h"
@@ -131,7 +132,8 @@ struct Planned {
 };
 
 // The repair of `name` when the folder lists it as a file that may be changed.
-// TABs are expanded in texts only: in the catalogue they may be part of a file name.
+// TABs are expanded in texts only: in the catalogue they may be part of a file name, and art
+// draws them itself.
 std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<FolderFile>& listed, const std::string& name,
                             bool convertText, bool expandTabs = true) {
     const auto it = std::find_if(listed.begin(), listed.end(), [&](const FolderFile& f) { return f.name == name; });
@@ -139,7 +141,9 @@ std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<Folde
     const auto bytes = ReadWholeFile(files, name, SIZE_MAX);
     if (!bytes) return std::nullopt;
     Planned planned;
-    auto change = Repair(name, *bytes, convertText, expandTabs, planned.bytes);
+    // Art draws a TAB as blanks to the next stop itself, counting columns its own way.
+    const bool art = issue::IsArtFile(name, issue::ReadSauceRecord(*bytes, bytes->size()));
+    auto change = Repair(name, *bytes, convertText, expandTabs && !art, planned.bytes);
     if (!change) return std::nullopt;
     planned.change = *change;
     return planned;

@@ -179,6 +179,15 @@ std::vector<Case> Cases() {
              i.files.files["LUMORA.CLR"] = "1\t\r\n14\r\n12\r\n79\r\n";
          },
          {"LUMORA.CFG:1:7 warning tab", "A.TXT:1:5 warning tab", "A.TXT:3:1 warning tab", "LOADING.NOW:1:7 warning tab"}},
+        // Art draws a TAB as blanks up to its next stop.
+        {"TABs in art",
+         [](MemoryIssue& i) {
+             MakeGood(i, {"Nummer 1", "[END]", "Bild", "BILD.ANS", "0", "1"});
+             i.files.files["BILD.ANS"] = "a\tb\r\n";
+             i.files.files.erase("A.TXT");
+             i.files.files.erase("B.TXT");
+         },
+         {}},
         {"Ctrl-Z padding at the very end is harmless",
          [](MemoryIssue& i) {
              MakeGood(i);

@@ -102,6 +102,12 @@ TEST(Fix, ExpandsTabsInTextsOnly) {
     // Converted first: "Grön" is four columns.
     EXPECT_EQ(issue.files.files["A.TXT"], "Gr\x94n    gr\x84s\r\n");
     EXPECT_EQ(issue.files.files["LUMORA.CFG"], CrLfLines({"Nummer\t1", "[END]", "Ett", "A.TXT", "0", "0"}));
+
+    // Art keeps its TABs: it draws them itself.
+    issue.files.files["LUMORA.CFG"] = CrLfLines({"Nummer 1", "[END]", "Bild", "BILD.ANS", "0", "1"});
+    issue.files.files["BILD.ANS"] = "\x1b[1mA\tB\r\n";
+    EXPECT_TRUE(check::FixIssue(issue, false).empty());
+    EXPECT_EQ(issue.files.files["BILD.ANS"], "\x1b[1mA\tB\r\n");
 }
 
 TEST(Fix, AFailedWriteLeavesTheOldFile) {
