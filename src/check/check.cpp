@@ -24,7 +24,7 @@ CheckResult CheckIssue(IssueFolder& folder) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
         if (!text && !batch) continue;
-        const TextRole role = batch                              ? TextRole::batchFile
+        const TextRole role = batch                           ? TextRole::batchFile
                               : IsArt(report, entry.fileName) ? TextRole::art
                                                               : TextRole::shownText;
         CheckBytes(report, entry.fileName, role);
