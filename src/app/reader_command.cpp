@@ -17,7 +17,7 @@
 #include "files/file_system.h"
 #include "source/issue_source.h"
 #include "source/unpacked_tree.h"
-#include "system/held_signals.h"
+#include "system/ending_signals.h"
 #include "text/terminal_quoting.h"
 
 namespace app {

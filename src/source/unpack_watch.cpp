@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "system/held_signals.h"
+#include "system/ending_signals.h"
 
 namespace source {
 
