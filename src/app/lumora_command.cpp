@@ -14,8 +14,8 @@
 #include "dos/dos_emulator.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
+#include "platform/system_services.h"
 #include "system/dos_errors.h"
-#include "system/system_services.h"
 #include "text/terminal_quoting.h"
 
 namespace {

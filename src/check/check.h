@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check/finding.h"
 #include "files/file_system.h"
 #include "files/name_resolver.h"
+#include "report/finding.h"
 #include "system/result.h"
 
 namespace check {

@@ -7,11 +7,13 @@
 #include "catalogue/catalogue_readers.h"
 #include "check/byte_checks.h"
 #include "check/reader_pass.h"
-#include "check/report.h"
+#include "check/tab_expansion.h"
 #include "files/dos_names.h"
 #include "files/text_file.h"
+#include "issue/art_file.h"
 #include "issue/file_names.h"
 #include "issue/replace_file.h"
+#include "report/report.h"
 #include "text/cp437.h"
 
 namespace check {
@@ -36,7 +38,8 @@ bool HasHighBytes(const std::string& text) {
 }
 
 // The repaired bytes of `bytes` and what was done, or nothing to do.
-std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, std::string& out) {
+std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, bool expandTabs,
+                                std::string& out) {
     FixedFile fixed{name, {}, false, false};
     out = bytes;
     std::size_t first = 0;
@@ -50,6 +53,11 @@ std::optional<FixedFile> Repair(const std::string& name, const std::string& byte
     if (crlf != out) {
         out = crlf;
         fixed.what += fixed.what.empty() ? "line ends made CR LF" : "; line ends made CR LF";
+    }
+    // After the conversion, so that every column is one byte.
+    if (expandTabs && out.find('\t') != std::string::npos) {
+        out = WithTabsExpanded(out);
+        fixed.what += fixed.what.empty() ? "TABs expanded" : "; TABs expanded";
     }
     if (fixed.what.empty()) return std::nullopt;
     return fixed;
@@ -147,8 +155,12 @@ std::optional<Planned> Open(IssueFolder& folder, const std::vector<FolderFile>& 
 }
 
 // The repaired bytes of an opened file into `planned`; false when there is nothing to repair.
-bool PlanRepair(Planned& planned, bool convertText) {
-    auto change = Repair(planned.change.name, planned.file.bytes, convertText, planned.bytes);
+// TABs are expanded in texts only: in the catalogue they may be part of a file name, and art
+// draws them itself, counting columns its own way.
+bool PlanRepair(Planned& planned, bool convertText, bool expandTabs) {
+    const std::string& bytes = planned.file.bytes;
+    const bool art = expandTabs && issue::IsArtFile(planned.change.name, issue::ReadSauceRecord(bytes, bytes.size()));
+    auto change = Repair(planned.change.name, bytes, convertText, expandTabs && !art, planned.bytes);
     if (!change) return false;
     planned.change = *change;
     return true;
@@ -226,7 +238,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     // files on the disk by their bytes, and converting would lose them.
     const bool namesPlain = std::none_of(pass.checkedNames.begin(), pass.checkedNames.end(),
                                          [](const NamedFile& n) { return HasHighBytes(n.name); });
-    if (catalogue && PlanRepair(*catalogue, namesPlain) && !apply(*catalogue)) return fixed;
+    if (catalogue && PlanRepair(*catalogue, namesPlain, false) && !apply(*catalogue)) return fixed;
     catalogue.reset();
 
     for (const std::string& name : TextsToRepair(files, pass, catalogueName)) {
@@ -236,7 +248,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
             apply(*text);
             return fixed;
         }
-        if (PlanRepair(*text, true) && !apply(*text)) return fixed;
+        if (PlanRepair(*text, true, true) && !apply(*text)) return fixed;
     }
     return fixed;
 }

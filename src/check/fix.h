@@ -24,13 +24,14 @@ struct FixedFile {
 inline constexpr std::size_t maxRepairedBytes = 4u << 20;
 
 // Repairs the catalogue, LOADING.NOW and every text entry's file: line feeds alone become CR LF,
-// and UTF-8 text becomes code page 437 where every character has a form there. Only files the
-// folder lists, that are no link and no program, are touched. Each file is opened once, never
-// through a link, and judged and read from what was opened; its repair is written whole beside
-// it and renamed over it only while its name still names the file that was read
-// (IssueFolder::OpenForRepair, ReplaceRepaired). One file is held at a time. A file larger than
-// maxRepairedBytes stops the repair: it is the last element, with `tooLarge`, and it and the
-// files after it are unchanged. Nothing is written when `dryRun`.
+// UTF-8 text becomes code page 437 where every character has a form there, and, outside the
+// catalogue, TABs become blanks (WithTabsExpanded). Only files the folder lists, that are no
+// link and no program, are touched. Each file is opened once, never through a link, and judged
+// and read from what was opened; its repair is written whole beside it and renamed over it only
+// while its name still names the file that was read (IssueFolder::OpenForRepair,
+// ReplaceRepaired). One file is held at a time. A file larger than maxRepairedBytes stops the
+// repair: it is the last element, with `tooLarge`, and it and the files after it are unchanged.
+// Nothing is written when `dryRun`.
 std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun);
 
 // Every line feed that no carriage return precedes, preceded by one.
