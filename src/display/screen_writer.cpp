@@ -48,7 +48,8 @@ std::string JoinedCodes(const std::vector<std::string>& codes) {
     return out;
 }
 
-ScreenWriter::ScreenWriter(TerminalStrings strings, ColourMode mode) : strings_(std::move(strings)), mode_(mode) {
+ScreenWriter::ScreenWriter(TerminalStrings strings, ColourMode mode, bool brightBackgrounds)
+    : strings_(std::move(strings)), mode_(mode), brightBackgrounds_(brightBackgrounds) {
     Forget();
 }
 
@@ -72,8 +73,8 @@ void ScreenWriter::TakeAsCleared() {
     cursorRow_ = cursorColumn_ = 0;
 }
 
-ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, std::uint8_t attribute) const {
-    const Look look = LookOf(attribute, mode_);
+ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const {
+    const Look look = LookOf(attribute, mode_, bit7);
     Cell cell;
     cell.glyph = look.hidden ? U' ' : cp437ToUnicode[character];
     cell.pen.foreground = look.foreground;
@@ -301,16 +302,24 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
     const auto& bytes = screen.Bytes();
     std::vector<Row> wanted(CellScreen::rows, Row(CellScreen::columns));
     std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
+    // Bit 7 of every cell is blink, or, while the screen asks for it, a bright background where
+    // the terminal shows one and nothing where it does not. A cell whose look changes with it
+    // differs from the one shown, and is written again.
+    const Bit7 bit7 = !screen.brightBackgrounds ? Bit7::blink
+                      : brightBackgrounds_      ? Bit7::brightBackground
+                                                : Bit7::nothing;
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
             const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
             // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
             const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
                                     column == screen.ScreenCursorColumn() - 1;
-            const std::uint8_t sent =
-                cursorHere ? bytes[offset + 1] : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
+            // A blank's look depends on bit 7 there too: no blank borrows the cell before's.
+            const std::uint8_t sent = cursorHere || screen.brightBackgrounds
+                                          ? bytes[offset + 1]
+                                          : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
             sentBefore = sent;
-            wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = CellOf(bytes[offset], sent);
+            wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = CellOf(bytes[offset], sent, bit7);
         }
     }
     const bool cursorShown = screen.CursorVisible();

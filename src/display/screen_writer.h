@@ -50,7 +50,9 @@ struct Pen {
 
 class ScreenWriter {
 public:
-    ScreenWriter(TerminalStrings strings, ColourMode mode);
+    // `brightBackgrounds`: the terminal shows bit 7 as a bright background where a screen asks
+    // for that (see CellScreen::brightBackgrounds); otherwise such a screen's bit 7 shows nothing.
+    ScreenWriter(TerminalStrings strings, ColourMode mode, bool brightBackgrounds = false);
 
     // The terminal's size; the cell screen sits in its top left corner. Nothing it shows is
     // known after a change.
@@ -77,7 +79,7 @@ private:
     };
     using Row = std::vector<Cell>;
 
-    Cell CellOf(std::uint8_t character, std::uint8_t attribute) const;
+    Cell CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const;
     bool LookAlike(const Cell& a, const Cell& b) const;
     bool RowsAlike(const Row& a, const Row& b) const;
     // Scrolls a block of rows by one where that saves writing them; records the move in shown_.
@@ -94,6 +96,7 @@ private:
 
     TerminalStrings strings_;
     ColourMode mode_;
+    bool brightBackgrounds_;
     int rows_ = CellScreen::rows;
     int columns_ = CellScreen::columns;
     std::vector<Row> shown_;

@@ -95,7 +95,7 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
         break;
     case ColourMode::monochrome: break;
     }
-    writer_ = std::make_unique<ScreenWriter>(LoadedStrings(), mode_);
+    writer_ = std::make_unique<ScreenWriter>(LoadedStrings(), mode_, ShowsBrightBackgrounds(mode_, COLOR_PAIRS));
     writer_->SetSize(LINES, COLS);
     // curses has cleared the screen once, in the colours it leaves in force.
     writer_->TakeAsCleared();
