@@ -37,6 +37,7 @@ enum class Code {
     CaretAtLineEnd,
     EarlyCtrlZ,
     NulByte,
+    Tab,
     Utf8Text,
     LfLineEnds,
     NotDosName,
@@ -44,11 +45,14 @@ enum class Code {
     AmbiguousName,
     NotAProgram,
     BatchMissingProgram,
+    AnsiNotArt,
     // Notes: worth a look, but often meant so.
     CodesInPlainText,
     InvisibleText,
     UnnamedFile,
     ColourOutOfRange,
+    SauceRecord,
+    UnknownAnsiSequence,
 };
 
 struct CodeInfo {

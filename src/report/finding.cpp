@@ -1,5 +1,5 @@
 // The table of finding codes.
-#include "check/finding.h"
+#include "report/finding.h"
 
 namespace check {
 
@@ -28,6 +28,7 @@ const std::vector<CodeInfo>& Codes() {
         {Code::CaretAtLineEnd, "caret-at-line-end", Level::Warning},
         {Code::EarlyCtrlZ, "early-ctrl-z", Level::Warning},
         {Code::NulByte, "nul-byte", Level::Warning},
+        {Code::Tab, "tab", Level::Warning},
         {Code::Utf8Text, "utf-8-text", Level::Warning},
         {Code::LfLineEnds, "lf-line-ends", Level::Warning},
         {Code::NotDosName, "not-dos-name", Level::Warning},
@@ -35,10 +36,13 @@ const std::vector<CodeInfo>& Codes() {
         {Code::AmbiguousName, "ambiguous-name", Level::Warning},
         {Code::NotAProgram, "not-a-program", Level::Warning},
         {Code::BatchMissingProgram, "batch-missing-program", Level::Warning},
+        {Code::AnsiNotArt, "ansi-not-art", Level::Warning},
         {Code::CodesInPlainText, "codes-in-plain-text", Level::Note},
         {Code::InvisibleText, "invisible-text", Level::Note},
         {Code::UnnamedFile, "unnamed-file", Level::Note},
         {Code::ColourOutOfRange, "colour-out-of-range", Level::Note},
+        {Code::SauceRecord, "sauce-record", Level::Note},
+        {Code::UnknownAnsiSequence, "unknown-ansi-sequence", Level::Note},
     };
     return codes;
 }
