@@ -21,11 +21,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "dos/dos_frame.h"
 #include "dos/sdl_boundary.h"
 #include "dos/terminal_keys.h"
+#include "dos/terminal_session.h"
 
 namespace platform {
 
@@ -40,6 +42,10 @@ constexpr std::chrono::milliseconds keyChangeGap{8};
 constexpr std::chrono::milliseconds startCheckGap{20};
 // After asking the emulator to quit: how long it may take before the process is ended.
 constexpr std::chrono::milliseconds quitGrace{1000};
+// How often the terminal is read and drawn on.
+constexpr std::chrono::milliseconds terminalTickGap{4};
+// The emulator's calls for events between two looks at the clock.
+constexpr unsigned long askedPerLook = 32;
 
 long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
@@ -95,9 +101,17 @@ Rgb PixelColour(const SDL_Surface& surface, const Uint8* row, int x) {
     return {red, green, blue};
 }
 
+// The terminal set aside when the library was loaded (see StartBoundary).
+int& KeptTerminal() {
+    static int kept = -1;
+    return kept;
+}
+
 class Boundary {
 public:
-    Boundary() : settings_(BoundarySettingsFrom([](const char* name) { return std::getenv(name); })) {}
+    Boundary() : settings_(BoundarySettingsFrom([](const char* name) { return std::getenv(name); })) {
+        if (settings_.onTerminal) terminal_ = std::make_unique<TerminalSession>(KeptTerminal(), settings_.fontsFile);
+    }
     ~Boundary() {
         if (!saved_) SaveFrame(FrameEnd::exited);
     }
@@ -140,6 +154,7 @@ public:
         if (!started_) CheckStart(Clock::now(), true);
         ++frames_;
         lastChange_ = Clock::now();
+        if (terminal_) terminal_->FrameChanged();
         if (started_) ++framesSinceStart_;
     }
 
@@ -148,6 +163,9 @@ public:
 
     // Called where the emulator asks for an event: the next key change that is due, or false.
     bool NextEvent(SDL_Event* event) {
+        // The emulator asks very often (a million times a second while DOS waits): the clock
+        // is looked at only every so many calls while nothing is queued.
+        if (changes_.empty() && !quitPending_ && (++asked_ % askedPerLook) != 0) return false;
         const Clock::time_point now = Clock::now();
         Tick(now);
         if (quitSent_ && now - quitAt_ > quitGrace) _exit(0);
@@ -180,6 +198,12 @@ private:
     // The work of the library between the emulator's frames.
     void Tick(Clock::time_point now) {
         if (!started_) CheckStart(now, false);
+        if (terminal_ && !quitPending_ && !quitSent_ && now >= nextTerminalTick_) {
+            nextTerminalTick_ = now + terminalTickGap;
+            std::vector<KeyChange> typed;
+            if (terminal_->Tick(now, frame_, typed)) quitPending_ = true;  // the way out
+            changes_.insert(changes_.end(), typed.begin(), typed.end());
+        }
         if (!started_ || quitPending_ || quitSent_) return;
         if (settings_.timeLimitMilliseconds > 0 &&
             MillisecondsBetween(startedAt_, now) >= settings_.timeLimitMilliseconds) {
@@ -239,6 +263,9 @@ private:
     bool quitSent_ = false;
     Clock::time_point quitAt_{};
     bool saved_ = false;
+    std::unique_ptr<TerminalSession> terminal_;
+    Clock::time_point nextTerminalTick_{};
+    unsigned long asked_ = 0;
 };
 
 Boundary& TheBoundary() {
@@ -249,6 +276,15 @@ Boundary& TheBoundary() {
 template <typename Function>
 Function Next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Made as the library is loaded, before the emulator's own code runs: the terminal is taken
+// before the emulator says anything. A process without SDL (a program the preload reached by
+// inheritance) is left alone.
+__attribute__((constructor)) void StartBoundary() {
+    const char* onTerminal = std::getenv(onTerminalVariable);
+    if (onTerminal != nullptr && std::string(onTerminal) == "1") KeptTerminal() = KeepTerminalAside();
+    if (dlsym(RTLD_DEFAULT, "SDL_Init") != nullptr) TheBoundary();
 }
 
 }  // namespace
