@@ -16,13 +16,13 @@ std::string MoveTo(int column, int row) { return "\x1b[" + std::to_string(row) +
 ChafaCanvasMode CanvasModeOf(ColourMode colours, PixelPath path) {
     if (path != PixelPath::symbols) return CHAFA_CANVAS_MODE_TRUECOLOR;
     switch (colours) {
-        case ColourMode::exact: return CHAFA_CANVAS_MODE_TRUECOLOR;
-        // The cube and the grey ramp only, as for the reader's text: entries 0-15 are the theme's.
-        case ColourMode::nearest256: return CHAFA_CANVAS_MODE_INDEXED_240;
-        case ColourMode::sixteen: return CHAFA_CANVAS_MODE_INDEXED_16;
-        case ColourMode::eightBold:
-        case ColourMode::eightBoldZero: return CHAFA_CANVAS_MODE_INDEXED_8;
-        case ColourMode::monochrome: return CHAFA_CANVAS_MODE_FGBG;
+    case ColourMode::exact: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    // The cube and the grey ramp only, as for the reader's text: entries 0-15 are the theme's.
+    case ColourMode::nearest256: return CHAFA_CANVAS_MODE_INDEXED_240;
+    case ColourMode::sixteen: return CHAFA_CANVAS_MODE_INDEXED_16;
+    case ColourMode::eightBold:
+    case ColourMode::eightBoldZero: return CHAFA_CANVAS_MODE_INDEXED_8;
+    case ColourMode::monochrome: return CHAFA_CANVAS_MODE_FGBG;
     }
     return CHAFA_CANVAS_MODE_INDEXED_16;
 }
@@ -48,14 +48,18 @@ std::string PicturePainter::Paint(const DosFrame& frame, const TerminalGeometry&
     chafa_canvas_config_set_pixel_mode(config, path_ == PixelPath::sixel   ? CHAFA_PIXEL_MODE_SIXELS
                                                : path_ == PixelPath::kitty ? CHAFA_PIXEL_MODE_KITTY
                                                                            : CHAFA_PIXEL_MODE_SYMBOLS);
+    // Attributes carried from cell to cell, but no repeat sequence (REP): not every terminal
+    // knows it.
+    chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_REUSE_ATTRIBUTES);
     // No dithering: it speckles even a black screen.
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     // Blocks and their halves, quarters and finer where the terminal's font has them; the
     // Linux console's font has only the halves and the full block.
-    const auto tags = linuxConsole_ ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID |
-                                                                    CHAFA_SYMBOL_TAG_SPACE)
-                                    : static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE);
+    const auto tags =
+        linuxConsole_
+            ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_SPACE)
+            : static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE);
     chafa_symbol_map_add_by_tags(symbols, tags);
     chafa_symbol_map_remove_by_tags(symbols,
                                     static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_AMBIGUOUS));

@@ -1,9 +1,6 @@
 // The library's settings and the key changes of a stroke.
 #include "dos/sdl_boundary.h"
 
-#include <array>
-#include <utility>
-
 namespace platform {
 
 namespace {
@@ -20,12 +17,6 @@ long PlainNumber(const char* text) {
 
 std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
 
-constexpr std::array<std::pair<unsigned, SDLKey>, 3> modifierKeys{{
-    {shiftHeld, SDLK_LSHIFT},
-    {ctrlHeld, SDLK_LCTRL},
-    {altHeld, SDLK_LALT},
-}};
-
 }  // namespace
 
 BoundarySettings BoundarySettingsFrom(const std::function<const char*(const char*)>& get) {
@@ -37,33 +28,6 @@ BoundarySettings BoundarySettingsFrom(const std::function<const char*(const char
     settings.keys = Text(get(keysVariable));
     settings.onTerminal = Text(get(onTerminalVariable)) == "1";
     return settings;
-}
-
-std::vector<KeyChange> KeyChangesOf(const std::vector<PcKeyStroke>& strokes) {
-    std::vector<KeyChange> changes;
-    unsigned held = 0;
-    for (const PcKeyStroke& stroke : strokes) {
-        if (stroke.wayOut || stroke.key == SDLK_UNKNOWN) continue;
-        for (const auto& [bit, key] : modifierKeys) {
-            if ((held & bit) != 0 && (stroke.modifiers & bit) == 0) changes.push_back({key, false});
-        }
-        for (const auto& [bit, key] : modifierKeys) {
-            if ((held & bit) == 0 && (stroke.modifiers & bit) != 0) changes.push_back({key, true});
-        }
-        held = stroke.modifiers;
-        changes.push_back({stroke.key, true});
-        changes.push_back({stroke.key, false});
-        if (!stroke.holdForNext) {
-            for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it) {
-                if ((held & it->first) != 0) changes.push_back({it->second, false});
-            }
-            held = 0;
-        }
-    }
-    for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it) {
-        if ((held & it->first) != 0) changes.push_back({it->second, false});
-    }
-    return changes;
 }
 
 }  // namespace platform

@@ -18,8 +18,6 @@
 #include "terminal/colour_facts.h"
 #include "text/cp437.h"
 
-extern char** environ;
-
 namespace platform {
 
 namespace {
@@ -98,7 +96,8 @@ void TerminalSession::TakeTerminal() {
     input_ = STDIN_FILENO;
     termios modes{};
     if (tcgetattr(input_, &modes) == 0) {
-        savedModes_.assign(reinterpret_cast<unsigned char*>(&modes), reinterpret_cast<unsigned char*>(&modes) + sizeof modes);
+        savedModes_.assign(reinterpret_cast<unsigned char*>(&modes),
+                           reinterpret_cast<unsigned char*>(&modes) + sizeof modes);
         haveModes_ = true;
         // Every byte as typed, nothing echoed, no signals from the keyboard: Ctrl-C, Ctrl-Z and
         // Ctrl-\ are DOS's keys. Output is left as it was.
@@ -133,6 +132,13 @@ void TerminalSession::ChoosePaths() {
         pixelPath_ = PixelPath::sixel;
     } else {
         pixelPath_ = PixelPath::symbols;
+    }
+    // A path forced, or found by asking, needs its sequences even where Chafa's list of terminals
+    // does not give them to this one.
+    if (pixelPath_ == PixelPath::sixel || pixelPath_ == PixelPath::kitty) {
+        ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+        chafa_term_info_supplement(info, fallback);
+        chafa_term_info_unref(fallback);
     }
     picturePainter_ = std::make_unique<PicturePainter>(pixelPath_, colours.mode, info, linuxConsole);
     chafa_term_info_unref(info);
@@ -239,7 +245,8 @@ void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
     }
     const TerminalGeometry geometry = Geometry();
     const bool newGeometry = !(geometry == drawnGeometry_);
-    std::optional<TextScreen> text = recognizer_ ? recognizer_->Recognize(frame) : std::nullopt;
+    std::optional<TextScreen> text =
+        recognizer_ ? recognizer_->Recognize(frame, drawnText_ ? &*drawnText_ : nullptr) : std::nullopt;
     if (text && (text->columns > geometry.columns || text->rows > geometry.rows)) text.reset();
     std::string out;
     if (!drewSomething_ || newGeometry || drawnAsText_ != text.has_value()) {
@@ -254,12 +261,16 @@ void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
             cursorRow_ = text->cursorRow;
         }
         const bool cursorShown = now - cursorSeenAt_ <= cursorKept;
-        text->cursorDrawn = false;  // the blink is not a change of the text
-        const bool sameCursor = cursorShown == drawnCursorShown_ &&
-                                (!cursorShown || (cursorColumn_ == drawnCursorColumn_ && cursorRow_ == drawnCursorRow_));
+        // The blink is not a change of the text.
+        text->cursorDrawn = false;
+        text->cursorColumn = 0;
+        text->cursorRow = 0;
+        const bool sameCursor =
+            cursorShown == drawnCursorShown_ &&
+            (!cursorShown || (cursorColumn_ == drawnCursorColumn_ && cursorRow_ == drawnCursorRow_));
         if (!drawnText_ || !(*drawnText_ == *text) || !sameCursor) {
-            out += textPainter_->Paint(*text, drawnText_ ? &*drawnText_ : nullptr, 1, 1, cursorShown, cursorColumn_ + 1,
-                                       cursorRow_ + 1);
+            out += textPainter_->Paint(*text, drawnText_ ? &*drawnText_ : nullptr, 1, 1, cursorShown, cursorColumn_,
+                                       cursorRow_);
         }
         drawnText_ = std::move(text);
         drawnCursorShown_ = cursorShown;

@@ -11,7 +11,6 @@
 
 #include "dos/dos_frame.h"
 #include "dos/picture_painter.h"
-#include "dos/sdl_boundary.h"
 #include "dos/terminal_keys.h"
 #include "dos/text_painter.h"
 #include "dos/text_screen.h"

@@ -17,7 +17,7 @@ public:
 
     // What turns the terminal's screen from `before` (null: unknown, so every cell) into `now`,
     // its top left cell at the terminal's 1-based (column, row) given. The cursor is left where
-    // DOS has it when `cursorShown`, else the bytes hide it.
+    // DOS has it (0-based, on the DOS screen) when `cursorShown`, else the bytes hide it.
     std::string Paint(const TextScreen& now, const TextScreen* before, int leftColumn, int topRow, bool cursorShown,
                       int cursorColumn, int cursorRow);
 

@@ -32,17 +32,10 @@ bool DarkBackground(Rgb colour) {
     return false;
 }
 
-struct CellPixels {
-    Rgb first;
-    Rgb second;
-    bool two = false;
-    std::string rows;  // one byte a row: bit 7 the leftmost dot, set where the pixel is `first`
-};
-
 // The cell's dots at (x0, y0), `height` rows of 8 dots `dotWidth` pixels wide; nothing when it
 // has more than two colours or a doubled dot whose halves differ.
-std::optional<CellPixels> ReadCell(const DosFrame& frame, int x0, int y0, int height, int dotWidth) {
-    CellPixels cell;
+std::optional<TextRecognizer::CellPixels> ReadCell(const DosFrame& frame, int x0, int y0, int height, int dotWidth) {
+    TextRecognizer::CellPixels cell;
     cell.first = frame.At(x0, y0);
     cell.rows.assign(static_cast<std::size_t>(height), '\0');
     for (int y = 0; y < height; ++y) {
@@ -89,35 +82,111 @@ TextRecognizer::TextRecognizer(const DosFonts& fonts) : order_(PreferredOrder())
         font.height = static_cast<int>(shapes->size() / 256);
         font.shapes = *shapes;
         for (const int c : order) {
-            const auto start = shapes->begin() + static_cast<std::ptrdiff_t>(c * font.height);
+            const auto start = shapes->begin() + static_cast<std::ptrdiff_t>(c) * font.height;
             font.byShape.emplace(std::string(start, start + font.height), static_cast<std::uint8_t>(c));
         }
         fonts_.push_back(std::move(font));
     }
 }
 
-std::optional<TextScreen> TextRecognizer::Recognize(const DosFrame& frame) const {
+std::optional<TextScreen> TextRecognizer::Recognize(const DosFrame& frame, const TextScreen* before) const {
     for (const int dotWidth : {1, 2}) {
         for (const Font& font : fonts_) {
             if (font.height == 0 || frame.width % (8 * dotWidth) != 0 || frame.height % font.height != 0) continue;
-            if (std::optional<TextScreen> screen = RecognizeWith(frame, font, dotWidth)) return screen;
+            if (std::optional<TextScreen> screen = RecognizeWith(frame, font, dotWidth, before)) return screen;
         }
     }
     return std::nullopt;
 }
 
-std::optional<TextScreen> TextRecognizer::RecognizeWith(const DosFrame& frame, const Font& font, int dotWidth) const {
+std::optional<TextCell> TextRecognizer::UnderCursor(const CellPixels& cell, const Font& font) const {
+    const auto height = static_cast<std::size_t>(font.height);
+    std::optional<TextCell> best;
+    std::size_t fewest = height + 1;
+    for (const int c : order_) {
+        const std::uint8_t* shape = font.shapes.data() + static_cast<std::size_t>(c) * height;
+        for (const bool firstIsForeground : {true, false}) {
+            std::size_t cursorRows = 0;
+            int lastCursorRow = -1;
+            bool fits = true;
+            for (std::size_t y = 0; y < height && fits; ++y) {
+                const auto rowBits = static_cast<std::uint8_t>(cell.rows[y]);
+                const auto foregroundBits = static_cast<std::uint8_t>(firstIsForeground ? rowBits : ~rowBits);
+                if (foregroundBits == shape[y]) continue;
+                fits = foregroundBits == 0xff && (lastCursorRow < 0 || lastCursorRow == static_cast<int>(y) - 1);
+                lastCursorRow = static_cast<int>(y);
+                ++cursorRows;
+            }
+            if (!fits || cursorRows == 0 || cursorRows >= fewest) continue;
+            fewest = cursorRows;
+            best = firstIsForeground ? TextCell{static_cast<std::uint8_t>(c), cell.first, cell.second}
+                                     : TextCell{static_cast<std::uint8_t>(c), cell.second, cell.first};
+        }
+    }
+    return best;
+}
+
+bool TextRecognizer::IsUnderCursor(const CellPixels& cell, const Font& font, std::uint8_t character, Rgb foreground,
+                                   Rgb background) {
+    // A blank of one colour held no foreground to know the cursor's by: the cursor's is the
+    // cell's other colour.
+    if (foreground == background) {
+        if (!cell.two) return false;
+        if (cell.first == background) {
+            foreground = cell.second;
+        } else if (cell.second == background) {
+            foreground = cell.first;
+        } else {
+            return false;
+        }
+    }
+    const auto height = static_cast<std::size_t>(font.height);
+    const std::uint8_t* shape = font.shapes.data() + static_cast<std::size_t>(character) * height;
+    int lastCursorRow = -1;
+    bool cursor = false;
+    for (std::size_t y = 0; y < height; ++y) {
+        const auto rowBits = static_cast<std::uint8_t>(cell.rows[y]);
+        // The row's dots in the foreground.
+        std::uint8_t foregroundBits = 0;
+        if (cell.first == foreground) {
+            foregroundBits = rowBits;
+        } else if (cell.two && cell.second == foreground && cell.first == background) {
+            foregroundBits = static_cast<std::uint8_t>(~rowBits);
+        } else if (!(cell.first == background) || cell.two) {
+            return false;
+        }
+        if (foregroundBits == shape[y]) continue;
+        if (foregroundBits != 0xff || (lastCursorRow >= 0 && lastCursorRow != static_cast<int>(y) - 1)) return false;
+        lastCursorRow = static_cast<int>(y);
+        cursor = true;
+    }
+    return cursor;
+}
+
+std::optional<TextScreen> TextRecognizer::RecognizeWith(const DosFrame& frame, const Font& font, int dotWidth,
+                                                        const TextScreen* before) const {
     TextScreen screen;
     screen.columns = frame.width / (8 * dotWidth);
     screen.rows = frame.height / font.height;
+    if (before != nullptr && (before->columns != screen.columns || before->rows != screen.rows)) before = nullptr;
     screen.cells.resize(static_cast<std::size_t>(screen.columns) * static_cast<std::size_t>(screen.rows));
-    const auto height = static_cast<std::size_t>(font.height);
     for (int row = 0; row < screen.rows; ++row) {
         for (int column = 0; column < screen.columns; ++column) {
             const std::optional<CellPixels> cell =
                 ReadCell(frame, column * 8 * dotWidth, row * font.height, font.height, dotWidth);
             if (!cell) return std::nullopt;
-            TextCell& out = screen.cells[static_cast<std::size_t>(row * screen.columns + column)];
+            TextCell& out = screen.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.columns) +
+                                         static_cast<std::size_t>(column)];
+            if (before != nullptr && !screen.cursorDrawn) {
+                const TextCell& was = before->At(column, row);
+                if (IsUnderCursor(*cell, font, was.character, was.foreground, was.background)) {
+                    out = was;
+                    screen.cursorDrawn = true;
+                    screen.cursorColumn = column;
+                    screen.cursorRow = row;
+                    continue;
+                }
+            }
             if (!cell->two) {
                 // One colour: a space on it, or a full block where it is no background's colour.
                 out = DarkBackground(cell->first) ? TextCell{' ', cell->first, cell->first}
@@ -136,32 +205,12 @@ std::optional<TextScreen> TextRecognizer::RecognizeWith(const DosFrame& frame, c
                 out = {asSecond->second, cell->second, cell->first};
                 continue;
             }
-            // The cursor: rows of one glyph's cell filled with its foreground. One cell at most.
+            // The cursor: rows of one glyph's cell filled with its foreground. One cell at most;
+            // of the readings that fit, the one with the fewest such rows.
             if (screen.cursorDrawn) return std::nullopt;
-            bool found = false;
-            for (const int c : order_) {
-                if (found) break;
-                const std::uint8_t* shape = font.shapes.data() + static_cast<std::size_t>(c) * height;
-                for (const bool firstIsForeground : {true, false}) {
-                    int firstCursorRow = -1;
-                    int lastCursorRow = -1;
-                    bool fits = true;
-                    for (std::size_t y = 0; y < height && fits; ++y) {
-                        const auto rowBits = static_cast<std::uint8_t>(cell->rows[y]);
-                        const auto foregroundBits = static_cast<std::uint8_t>(firstIsForeground ? rowBits : ~rowBits);
-                        if (foregroundBits == shape[y]) continue;
-                        const bool contiguous = lastCursorRow < 0 || lastCursorRow == static_cast<int>(y) - 1;
-                        fits = foregroundBits == 0xff && contiguous;
-                        if (firstCursorRow < 0) firstCursorRow = static_cast<int>(y);
-                        lastCursorRow = static_cast<int>(y);
-                    }
-                    if (!fits || firstCursorRow < 0) continue;
-                    out = firstIsForeground ? TextCell{static_cast<std::uint8_t>(c), cell->first, cell->second}
-                                            : TextCell{static_cast<std::uint8_t>(c), cell->second, cell->first};
-                    found = true;
-                    break;
-                }
-            }
+            const std::optional<TextCell> underCursor = UnderCursor(*cell, font);
+            const bool found = underCursor.has_value();
+            if (found) out = *underCursor;
             if (!found) return std::nullopt;
             screen.cursorDrawn = true;
             screen.cursorColumn = column;

@@ -45,7 +45,8 @@ struct TextScreen {
     int cursorRow = 0;
 
     const TextCell& At(int column, int row) const {
-        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(column)];
     }
     friend bool operator==(const TextScreen&, const TextScreen&) = default;
 };
@@ -59,16 +60,34 @@ public:
     // dot doubled across, as 40-column modes are drawn) that divides the frame and in which every
     // cell is one glyph in two colours (one cell may carry the cursor, drawn over some of its
     // rows in its foreground). Nothing when no geometry reads every cell: a graphics mode, or a
-    // program's own font.
-    std::optional<TextScreen> Recognize(const DosFrame& frame) const;
+    // program's own font. `before`, the screen read from the frame before (or null), tells the
+    // cursor from a character it looks like: a cell that is the character it held before with
+    // rows filled in its foreground is that character under the cursor (an underline cursor
+    // draws exactly an underscore).
+    std::optional<TextScreen> Recognize(const DosFrame& frame, const TextScreen* before = nullptr) const;
+
+    // One cell's dots in its two colours.
+    struct CellPixels {
+        Rgb first;
+        Rgb second;
+        bool two = false;
+        std::string rows;  // one byte a row: bit 7 the leftmost dot, set where the pixel is `first`
+    };
 
 private:
     struct Font {
         int height = 0;
-        std::vector<std::uint8_t> shapes;                         // 256 * height
+        std::vector<std::uint8_t> shapes;                       // 256 * height
         std::unordered_map<std::string, std::uint8_t> byShape;  // a shape's rows -> its character
     };
-    std::optional<TextScreen> RecognizeWith(const DosFrame& frame, const Font& font, int dotWidth) const;
+    std::optional<TextScreen> RecognizeWith(const DosFrame& frame, const Font& font, int dotWidth,
+                                            const TextScreen* before) const;
+    // Whether `cell` is `character` in `foreground` on `background` with the cursor over some of
+    // its rows (one run of rows filled in the foreground).
+    static bool IsUnderCursor(const CellPixels& cell, const Font& font, std::uint8_t character, Rgb foreground,
+                              Rgb background);
+    // The cell read as a glyph with the cursor over some of its rows; nothing when no glyph fits.
+    std::optional<TextCell> UnderCursor(const CellPixels& cell, const Font& font) const;
 
     std::vector<Font> fonts_;
     std::vector<int> order_;  // the characters, the preferred of those of one shape first

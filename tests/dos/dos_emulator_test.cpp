@@ -292,9 +292,10 @@ TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsOffscreenForTheLibraryAndItsMes
     // The stand-in said something on both outputs; nothing of it reached the terminal.
     EXPECT_EQ(written, "");
     const std::string work = Lines("kept/work").at(0);
-    EXPECT_EQ(Lines("kept/env"), (std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                                           "LD_PRELOAD=" + work + "/dos_screen.so:/opt/theirs.so",
-                                                           "LUMORA_DOS_ON_TERMINAL=1", "LUMORA_DOS_FONTS=" + work + "/FONTS"}));
+    EXPECT_EQ(Lines("kept/env"),
+              (std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                        "LD_PRELOAD=" + work + "/dos_screen.so:/opt/theirs.so",
+                                        "LUMORA_DOS_ON_TERMINAL=1", "LUMORA_DOS_FONTS=" + work + "/FONTS"}));
     EXPECT_EQ(Kept("dos_screen.so"), platform::DosScreenImage());
     const std::string configuration = Kept("dosbox.conf");
     for (const char* setting : {"[sdl]\nfullscreen=false\nmapperfile=", "output=surface\nusescancodes=false\n",
