@@ -6,18 +6,26 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/commands.h"
-#include "app/own_folder.h"
-#include "exporter/export_issue.h"
+#include "dos/dos_emulator.h"
+#include "exporter/emulator_frames.h"
+#include "exporter/entry_keys.h"
 #include "exporter/screen_tour.h"
-#include "exporter/site_emulator.h"
 #include "files/file_system.h"
+#include "platform/system_services.h"
+#include "site/export_issue.h"
+#include "site/output_folder.h"
+#include "site/site_emulator.h"
 #include "source/issue_source.h"
+#include "system/install_layout.h"
 #include "system/reader_end.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -38,6 +46,15 @@ constexpr const char* helpText =
     "  --output DIR    the folder to write; it must be empty or not exist yet\n"
     "  --force         write into DIR even when it holds files\n"
     "  --time HH:MM[:SS]  the time the clock on the screens shows (12:00:00)\n"
+    "  --no-programs   run no DOS program: picture and program pages show only the\n"
+    "                  reader's screens\n"
+    "  --program-entries  run the program entries' DOS programs too, not only the\n"
+    "                  pictures'\n"
+    "  --program-time SECONDS  how long a DOS program may run before its screen is\n"
+    "                  taken as it stands (10; its screen is taken earlier once it\n"
+    "                  has stood still for half a second)\n"
+    "  --keys FILE     keys to type into DOS programs: lines of an entry number and\n"
+    "                  its keys (\\r Enter, \\e Esc, \\xHH a byte)\n"
     "  --run-in-browser   the site also carries a DOS emulator for the browser and\n"
     "                  the issue's files: each picture's and program's page can\n"
     "                  run it (the site must then be served over HTTP)\n"
@@ -46,21 +63,31 @@ constexpr const char* helpText =
     "Exit status: 0 when the site was written, 1 when the issue cannot be read or\n"
     "DIR cannot be written, 2 for a wrong command line.\n";
 
+// How long a DOS program may run during an export, by default, and at most.
+constexpr int defaultProgramSeconds = 10;
+constexpr int longestProgramSeconds = 600;
+// How long a DOS program's screen must stand still to be taken.
+constexpr int stillMilliseconds = 500;
+
 struct Request {
     bool help = false;
     bool runInBrowser = false;
+    bool noPrograms = false;
+    int programSeconds = defaultProgramSeconds;
+    std::optional<std::string> keysFile;
     std::string path = ".";
     std::optional<std::string> output;
     exporter::ExportOptions options;
 };
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "lumora export: %s\nTry 'lumora export --help' for more information.\n", problem.c_str());
+    std::fprintf(stderr, "lumora export: %s\nTry 'lumora export --help' for more information.\n",
+                 platform::QuotedForTerminal(problem).c_str());
     return usageExitCode;
 }
 
 int Failure(const std::string& reason) {
-    std::fprintf(stderr, "lumora export: %s\n", reason.c_str());
+    std::fprintf(stderr, "lumora export: %s\n", platform::QuotedForTerminal(reason).c_str());
     return failureExitCode;
 }
 
@@ -105,6 +132,23 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& arguments,
             request.help = true;
         } else if (!optionsEnded && argument == "--run-in-browser") {
             request.runInBrowser = true;
+        } else if (!optionsEnded && argument == "--no-programs") {
+            request.noPrograms = true;
+        } else if (!optionsEnded && argument == "--program-entries") {
+            request.options.frames.programEntries = true;
+        } else if (!optionsEnded && IsOption(argument, "--program-time")) {
+            const std::optional<std::string> value = OptionValue(arguments, i, "--program-time");
+            const int seconds = value && !value->empty() && value->size() <= 3 &&
+                                        value->find_first_not_of("0123456789") == std::string::npos
+                                    ? std::stoi(*value)
+                                    : 0;
+            if (seconds < 1 || seconds > longestProgramSeconds) {
+                return problem = "--program-time needs a number of seconds from 1 to 600", std::nullopt;
+            }
+            request.programSeconds = seconds;
+        } else if (!optionsEnded && IsOption(argument, "--keys")) {
+            request.keysFile = OptionValue(arguments, i, "--keys");
+            if (!request.keysFile || request.keysFile->empty()) return problem = "--keys needs a file", std::nullopt;
         } else if (!optionsEnded && argument == "--force") {
             request.options.force = true;
         } else if (!optionsEnded && IsOption(argument, "--output")) {
@@ -171,29 +215,70 @@ void ShowProgress(std::size_t done, std::size_t total) {
     std::fflush(stderr);
 }
 
-// Where the browser's emulator was installed: beside the program in a build, under
-// share/lumora when installed.
+// One line for each DOS program the export runs: each may take seconds.
+void ShowRunning(int entryNumber) {
+    if (stopSignal != 0) throw Stopped{stopSignal};
+    std::fprintf(stderr, "lumora export: entry %d: running its DOS program\n", entryNumber);
+    std::fflush(stderr);
+}
+
+// The key script of --keys, read before the issue is opened.
+std::optional<std::map<int, std::string>> ReadKeys(const std::string& path, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return problem = path + ": " + std::strerror(errno), std::nullopt;
+    // A script of keys is a few lines; a larger file is not one.
+    constexpr std::size_t largestScript = 1 << 16;
+    std::string script(largestScript + 1, '\0');
+    in.read(script.data(), static_cast<std::streamsize>(script.size()));
+    script.resize(static_cast<std::size_t>(in.gcount()));
+    if (script.size() > largestScript) return problem = path + ": larger than a key script", std::nullopt;
+    std::optional<std::map<int, std::string>> keys = exporter::ParseEntryKeys(script, problem);
+    if (!keys) problem = path + ": " + problem;
+    return keys;
+}
+
+// Where the browser's emulator was installed: with the installation's data, or beside the
+// program in a build.
 std::string SiteEmulatorFolder() {
-    const std::string own = OwnFolder();
-    if (own.empty()) return {};
-    const std::string name(exporter::siteEmulatorFolderName);
-    return exporter::FindSiteEmulator({own + name, own + "../share/lumora/" + name});
+    return exporter::FindSiteEmulator(
+        {platform::InstalledPath(platform::InstalledKind::data, exporter::siteEmulatorFolderName)});
 }
 
 int Export(const Request& request) {
     std::error_code ignored;
     const std::string output = std::filesystem::absolute(*request.output, ignored).string();
+    exporter::ExportOptions options = request.options;
+    if (request.keysFile) {
+        std::string problem;
+        std::optional<std::map<int, std::string>> keys = ReadKeys(*request.keysFile, problem);
+        if (!keys) return Failure(problem);
+        options.frames.keys = std::move(*keys);
+    }
     platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(request.path);
     if (!opened) return Failure(opened.error().message);
     const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
+    // Nothing of the issue is ever written: not even with --force may the pages go into its
+    // folder, where they would replace its own files (an article named index.html).
+    if (exporter::LiesWithin(output, issue->Folder())) {
+        std::fprintf(stderr, "lumora export: %s: the output folder is the issue's folder or inside it\n",
+                     platform::QuotedForTerminal(*request.output).c_str());
+        return usageExitCode;
+    }
     // The reader names every file relative to the current directory.
     if (::chdir(issue->Folder().c_str()) != 0) return Failure(request.path + ": " + std::strerror(errno));
-    exporter::ExportOptions options = request.options;
+    // A stranger's DOS programs run only confined, as in the reader.
+    if (issue->Kind() != source::IssueKind::folder) {
+        ::setenv(std::string(platform::dosConfinementVariable).c_str(), "required", 1);
+    }
+    platform::ProcessEnvironment environment;
+    exporter::EmulatorFrameTaker frames(environment, stillMilliseconds, request.programSeconds * 1000);
+    if (!request.noPrograms) options.frames.taker = &frames;
+    options.running = ShowRunning;
     if (request.runInBrowser) {
         options.siteEmulatorFolder = SiteEmulatorFolder();
         if (options.siteEmulatorFolder.empty()) {
             return Failure("--run-in-browser: the DOS emulator for the browser is not installed (no " +
-                           std::string(exporter::siteEmulatorFolderName) + " folder beside lumora-export)");
+                           std::string(exporter::siteEmulatorFolderName) + " folder in share/lumora)");
         }
     }
     platform::PosixFileSystem files;

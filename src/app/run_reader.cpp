@@ -17,10 +17,11 @@
 #include "core/state.h"
 #include "dos/child_program.h"
 #include "platform/platform.h"
+#include "platform/system_services.h"
 #include "system/fatal_signals.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
 #include "terminal/terminal.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ void Report(const std::string& line) {
     sigemptyset(&ignore.sa_mask);
     struct sigaction previous {};
     sigaction(SIGPIPE, &ignore, &previous);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", platform::QuotedForTerminal(line).c_str());
     std::fflush(stderr);
     sigaction(SIGPIPE, &previous, nullptr);
 }
@@ -89,6 +90,9 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
     return internalErrorExitCode;
 }
 
+// Memory the terminal library's start takes at most, with plenty to spare.
+constexpr std::size_t terminalStartRoom = std::size_t{1} << 20;
+
 // The reader on the terminal, from the terminal's set-up to the exit code of its end.
 int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -96,6 +100,11 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     }
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
     const platform::StartSignals startSignals = platform::StartSignals::Capture();
+    // The terminal library crashes where memory runs out while it reads the terminal's
+    // description, so room for it is made sure of first: without it the start ends with the
+    // run-time stop 203 (bad_alloc), as every other allocation of the start does. The room is
+    // given back at once. (A call of operator new itself, which no compiler leaves out.)
+    ::operator delete(::operator new(terminalStartRoom));
     platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
     if (!opened) {
         const std::string& why = opened.error().message;
@@ -112,7 +121,10 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     try {
         control::StartUp(reader);
     } catch (const platform::ReaderEnd& end) {
-        return Finish(*terminal, platform.screen, end, beforeSignalEnd);
+        const int exitCode = Finish(*terminal, platform.screen, end, beforeSignalEnd);
+        // Said after the end, where it stays readable: on the run-error screen there is no room.
+        if (!runner.Emulator().EndNotice().empty()) Complain(runner.Emulator().EndNotice(), exitCode);
+        return exitCode;
     } catch (const std::bad_alloc&) {
         return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
                       beforeSignalEnd);

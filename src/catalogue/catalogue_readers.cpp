@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "catalogue/text_reading.h"
 #include "core/fatal_error.h"
 #include "core/reading_observer.h"
 #include "files/text_file.h"
+#include "issue/file_names.h"
+#include "issue/text_reading.h"
 #include "system/dos_errors.h"
 #include "system/reader_end.h"
 
@@ -16,6 +17,14 @@ namespace {
 
 using core::FatalError;
 using core::TextField;
+using issue::catalogueFileName;
+using issue::endOfHeader;
+using issue::LineExtent;
+using issue::loadingScreenFileName;
+using issue::PassOverLine;
+using issue::ReadField;
+using issue::ReadLine;
+using issue::ReadNumberField;
 
 // The catalogue open on the shared handle for the length of one reader. The reader closes it
 // itself, so that a failing close stops the reader; if a fatal screen or a run-time stop leaves

@@ -4,12 +4,9 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "issue/file_names.h"
 
 namespace catalogue {
-
-inline constexpr std::string_view catalogueFileName = "LUMORA.CFG";
-inline constexpr std::string_view loadingScreenFileName = "LOADING.NOW";
-inline constexpr std::string_view endOfHeader = "[END]";
 
 // Whether `name` is a file that can be opened for reading; an empty name gives false. Stops
 // the reader only when no file descriptor (DOS error 4) or memory (8) is left to try with:

@@ -9,6 +9,8 @@
 #include "check/reader_pass.h"
 #include "check/report.h"
 #include "files/text_file.h"
+#include "issue/file_names.h"
+#include "issue/replace_file.h"
 #include "text/cp437.h"
 
 namespace check {
@@ -140,7 +142,7 @@ std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<Folde
 std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     platform::FileSystem& files = folder.Files();
     const std::vector<FolderFile> listed = folder.List();
-    const std::string catalogueName = files.Locate(catalogue::catalogueFileName);
+    const std::string catalogueName = files.Locate(issue::catalogueFileName);
 
     // The catalogue first, line ends only: its entries are found in it as repaired.
     std::vector<Planned> planned;
@@ -158,7 +160,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     if (namesPlain) catalogueFix = Plan(files, listed, catalogueName, true);
     if (catalogueFix) planned.push_back(*catalogueFix);
 
-    std::vector<std::string> texts = {files.Locate(catalogue::loadingScreenFileName)};
+    std::vector<std::string> texts = {files.Locate(issue::loadingScreenFileName)};
     std::vector<std::string> programs;
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
@@ -175,7 +177,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     std::vector<FixedFile> fixed;
     for (Planned& p : planned) {
         if (!dryRun) {
-            p.change.written = platform::ReplaceFileContents(files, p.change.name, p.bytes);
+            p.change.written = issue::ReplaceFileContents(files, p.change.name, p.bytes).has_value();
             p.change.failed = !p.change.written;
         }
         fixed.push_back(p.change);

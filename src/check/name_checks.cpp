@@ -7,7 +7,7 @@
 
 #include "catalogue/catalogue_readers.h"
 #include "files/dos_names.h"
-#include "screen/colour_scheme.h"
+#include "issue/file_names.h"
 
 namespace check {
 
@@ -51,7 +51,7 @@ bool IsDosPart(std::string_view part) {
 
 void CheckCase(Report& report, IssueFolder& issue, const NamedFile& named) {
     const platform::ResolvedName found = platform::ResolveName(issue.Folders(), {}, named.name);
-    const std::string_view cfg = catalogue::catalogueFileName;
+    const std::string_view cfg = issue::catalogueFileName;
     const std::size_t length = std::max<std::size_t>(named.name.size(), 1);
     if (!found.choices.empty()) {
         std::string names;
@@ -137,7 +137,7 @@ void CheckProgram(Report& report, IssueFolder& issue, const std::vector<FolderFi
     }
     const FolderFile* f = FileNamed(issue, folder, entry.fileName);
     if (f == nullptr || f->executable || f->dosProgram) return;
-    report.At(catalogue::catalogueFileName, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
+    report.At(issue::catalogueFileName, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
               Code::NotAProgram,
               Quoted(entry.fileName) +
                   " is neither a DOS program (.COM, or .EXE starting with \u201CMZ\u201D) nor "
@@ -161,14 +161,13 @@ void CheckNames(Report& report, const ReaderPass& pass, IssueFolder& issue) {
     const std::vector<FolderFile> folder = issue.List();
     platform::FileSystem& files = issue.Files();
     std::set<std::string> used;
-    for (const std::string_view own :
-         {catalogue::catalogueFileName, catalogue::loadingScreenFileName, screen::colourFileName}) {
+    for (const std::string_view own : {issue::catalogueFileName, issue::loadingScreenFileName, issue::colourFileName}) {
         used.insert(files.Locate(own));
     }
     for (const NamedFile& named : pass.checkedNames) {
         if (named.name.empty()) continue;
         if (!IsDosPath(named.name)) {
-            report.At(catalogue::catalogueFileName, named.at, named.name.size(), Code::NotDosName,
+            report.At(issue::catalogueFileName, named.at, named.name.size(), Code::NotDosName,
                       Quoted(named.name) +
                           " is not a DOS name (up to eight characters, a full stop and up to three): "
                           "the DOS emulator cannot open it");

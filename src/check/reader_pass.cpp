@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "catalogue/catalogue_readers.h"
+#include "control/reader_entry.h"
+#include "issue/article_file.h"
+#include "issue/colour_file.h"
+#include "issue/file_names.h"
 #include "platform/platform.h"
-#include "screen/colour_scheme.h"
 #include "system/reader_end.h"
-#include "viewer/colour_markup.h"
-#include "viewer/text_store.h"
 
 namespace check {
 
@@ -33,8 +34,6 @@ struct QuietServices final : platform::Keyboard,
     std::string Get(std::string_view) override { return {}; }
 };
 
-const char* const catalogueFile = "LUMORA.CFG";
-
 std::string StopText(const platform::ReaderEnd& stop) {
     return "run-time error " + std::to_string(stop.code) + " (" + platform::DosErrorMeaning(stop.code) + ")";
 }
@@ -48,7 +47,7 @@ bool Survives(Report& report, Step&& step) {
         return true;
     } catch (const platform::ReaderEnd& end) {
         if (end.kind == platform::ReaderEnd::Kind::runTimeError) {
-            report.OnFile(end.file.empty() ? catalogueFile : end.file, Code::ReadError,
+            report.OnFile(end.file.empty() ? issue::catalogueFileName : std::string_view(end.file), Code::ReadError,
                           "cannot be read: " + StopText(end));
         }
         return false;
@@ -66,7 +65,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 void ScanLine(Report& report, const std::string& file, std::uint64_t lineStart, const std::string& text, bool codes,
               bool eightyShown) {
     for (std::size_t p = 0; p < text.size(); ++p) {
-        if (text[p] != static_cast<char>(viewer::colourCodeMark)) continue;
+        if (text[p] != static_cast<char>(issue::colourCodeMark)) continue;
         const std::uint64_t at = lineStart + p;
         if (codes && p + 3 >= core::textLineLength) {
             report.At(file, at, text.size() - p, Code::CaretAtLineEnd,
@@ -97,7 +96,7 @@ void DrawStore(core::Reader& r, ReadingListener& listener, Report& report, const
     for (int k = 1; k <= count; ++k) {
         listener.BeginLine();
         screen.MoveCursor(1, 1);
-        viewer::RenderLine(r, k, codes);
+        control::RenderLine(r, k, codes);
         ScanLine(report, file, listener.LineStart(k), r.state.textLines[static_cast<std::size_t>(k)], codes,
                  listener.PositionEightyShown());
     }
@@ -108,9 +107,9 @@ bool LoadAndDraw(core::Reader& r, ReadingListener& listener, Report& report, Pha
                  bool codes, int lines) {
     listener.Begin(phase, file);
     r.state.articleFileName = file;
-    viewer::ClearTextLines(r);
+    issue::ClearTextLines(r);
     try {
-        viewer::LoadTextFile(r);
+        issue::LoadTextFile(r);
     } catch (const platform::ReaderEnd&) {
         return false;
     }
@@ -132,7 +131,7 @@ bool OpenEntry(core::Reader& r, ReadingListener& listener, Report& report, int n
     const bool codes = kind == core::MarkedText;
     if (!LoadAndDraw(r, listener, report, Phase::Article, entry.fileName, codes, core::maxTextLines) &&
         !listener.ReportedMissing(entry.fileNameAt)) {
-        report.At(catalogueFile, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
+        report.At(issue::catalogueFileName, entry.fileNameAt, std::max<std::size_t>(entry.fileName.size(), 1),
                   Code::UnopenableEntry,
                   "entry " + std::to_string(n) + " names " + Quoted(entry.fileName) +
                       ", which cannot be opened: the reader stops with a run-time error");
@@ -160,11 +159,11 @@ ReaderPass RunReaderPass(platform::FileSystem& files, Report& report) {
     if (!Survives(report, [&] { catalogue::LoadCatalogue(r); })) return pass;
     pass.catalogueLoaded = true;
 
-    if (catalogue::FileExists(r, screen::colourFileName)) {
+    if (catalogue::FileExists(r, issue::colourFileName)) {
         listener.Begin(Phase::LoadColours);
-        Survives(report, [&] { screen::LoadColours(r); });
+        Survives(report, [&] { issue::LoadColours(r); });
     }
-    const std::string loading(catalogue::loadingScreenFileName);
+    const std::string loading(issue::loadingScreenFileName);
     if (catalogue::FileExists(r, loading) &&
         !LoadAndDraw(r, listener, report, Phase::LoadingScreen, loading, true, loadingScreenLines)) {
         report.OnFile(loading, Code::ReadError, "cannot be read: the reader stops with a run-time error");

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "catalogue/catalogue_readers.h"
-#include "screen/colour_scheme.h"
+#include "issue/file_names.h"
 #include "text/cp437.h"
 
 namespace check {
@@ -46,7 +46,7 @@ FieldRule RuleOf(TextField field) {
 bool IsEndLineAt(const std::string* bytes, std::uint64_t offset) {
     if (bytes == nullptr || offset > bytes->size()) return false;
     const std::string_view rest = std::string_view(*bytes).substr(static_cast<std::size_t>(offset));
-    if (rest.substr(0, 5) != catalogue::endOfHeader) return false;
+    if (rest.substr(0, 5) != issue::endOfHeader) return false;
     return rest.size() == 5 || rest[5] == '\r' || rest[5] == 26;
 }
 
@@ -102,7 +102,7 @@ void ReadingListener::TextCut(TextField field, std::string_view file, std::uint6
 }
 
 void ReadingListener::RestUnread(std::string_view file, std::uint64_t offset) {
-    if (file == catalogue::catalogueFileName) {
+    if (file == issue::catalogueFileName) {
         report_.At(file, offset, 1, Code::IgnoredEntries,
                    "entries after the " + std::to_string(core::maxArticles) +
                        "th are not loaded and their numbers not checked; their files must still exist");
@@ -113,7 +113,7 @@ void ReadingListener::RestUnread(std::string_view file, std::uint64_t offset) {
 }
 
 void ReadingListener::HeaderUnended(std::uint64_t offset) {
-    const std::string_view file = catalogue::catalogueFileName;
+    const std::string_view file = issue::catalogueFileName;
     const std::string* bytes = report_.Bytes(file);
     if (IsEndLineAt(bytes, offset)) {
         report_.At(file, offset, 5, Code::NoEntries,
@@ -131,7 +131,7 @@ void ReadingListener::HeaderUnended(std::uint64_t offset) {
 }
 
 bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::uint64_t offset, std::string_view text) {
-    const std::string_view cfg = catalogue::catalogueFileName;
+    const std::string_view cfg = issue::catalogueFileName;
     switch (which) {
     case FatalError::CatalogueUnreadable:
         if (!text.empty()) {
@@ -177,7 +177,7 @@ bool ReadingListener::ReadOnPast(FatalError which, std::string_view file, std::u
 
 std::uint64_t ReadingListener::NumberAt(std::uint64_t lineStart) const {
     // The number read last is the one on the line, once the blanks before it are passed over.
-    if (lastNumber_ && lastNumber_->file == catalogue::catalogueFileName && lastNumber_->at >= lineStart) {
+    if (lastNumber_ && lastNumber_->file == issue::catalogueFileName && lastNumber_->at >= lineStart) {
         return lastNumber_->at;
     }
     return lineStart;
@@ -201,7 +201,7 @@ bool ReadingListener::ReadOnPastBadNumber(std::string_view file, std::uint64_t o
 
 void ReadingListener::NumberRead(std::string_view file, std::uint64_t offset, std::int32_t value) {
     lastNumber_ = LastNumber{std::string(file), offset, value};
-    if (file == screen::colourFileName && (value < 0 || value > 255)) {
+    if (file == issue::colourFileName && (value < 0 || value > 255)) {
         report_.At(file, offset, TokenAt(report_.Bytes(file), offset).size(), Code::ColourOutOfRange,
                    "colour " + std::to_string(value) + " lies outside 0 to 255; the reader takes its low byte, " +
                        std::to_string(value & 0xFF));

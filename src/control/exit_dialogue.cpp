@@ -5,6 +5,7 @@
 #include "control/idle_wait.h"
 #include "core/fatal_error.h"
 #include "core/version.h"
+#include "issue/colour_file.h"
 #include "screen/colour_scheme.h"
 #include "text/cp437.h"
 #include "text/key_codes.h"
@@ -83,7 +84,7 @@ void ExitDialogue(core::Reader& r) {
     if (s.coloursChanged) {
         // Declining saves nothing but still ends through the banner, so the terminal is never
         // left with the cursor hidden.
-        if (UserWantsToSave(r) && !screen::SaveColours(r)) ShowSaveFailure(r);
+        if (UserWantsToSave(r) && !issue::SaveColours(r)) ShowSaveFailure(r);
     }
     ShowBannerAndStop(r);
 }

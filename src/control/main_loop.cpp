@@ -1,6 +1,10 @@
 // The main key loop: one key per pass after the idle wait, and the key table.
 #include "control/main_loop.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
 #include "control/exit_dialogue.h"
 #include "control/idle_wait.h"
 #include "control/open_entry.h"
@@ -19,58 +23,108 @@ namespace key = platform::key;
 
 constexpr std::int16_t windowRows = viewer::textWindowRows;
 
-// Runs the action of the key in keyCode when its guard holds. The codes of the table are all
-// different and no action changes keyCode, so at most one action runs. The guards compare the
-// signed 16-bit state values.
-void Dispatch(core::Reader& r) {
+// The actions of the keys. Each runs only when its guard holds; the guards compare the signed
+// 16-bit state values.
+void Help(core::Reader& r) { screen::ShowHelp(r); }
+
+void Colour(core::Reader& r) { screen::ColourKey(r, r.state.keyCode); }
+
+void PreviousEntry(core::Reader& r) {
     core::State& s = r.state;
-    const std::uint8_t code = s.keyCode;
-    if (code == key::f1) {
-        screen::ShowHelp(r);
-    } else if (screen::IsColourKey(code)) {
-        screen::ColourKey(r, code);
-    } else if (code == key::left) {
-        if (s.currentArticle > 1) {
-            --s.currentArticle;
-            screen::ShowArticleInfo(r);
-        }
-    } else if (code == key::right) {
-        if (s.currentArticle < s.articleCount) {
-            ++s.currentArticle;
-            screen::ShowArticleInfo(r);
-        }
-    } else if (code == key::enter) {
-        if (s.loadedArticle != s.currentArticle) OpenEntry(r);
-    } else if (code == key::down) {
-        if (s.lineCursor < s.lineCount) viewer::ScrollDownOneLine(r);
-    } else if (code == key::up) {
-        if (s.lineCursor > windowRows) viewer::ScrollUpOneLine(r);
-    } else if (code == key::home) {
-        if (s.lineCursor > windowRows) viewer::ShowFirstPage(r);
-    } else if (code == key::end) {
-        if (s.lineCursor < s.lineCount) {
+    if (s.currentArticle > 1) {
+        --s.currentArticle;
+        screen::ShowArticleInfo(r);
+    }
+}
+
+void NextEntry(core::Reader& r) {
+    core::State& s = r.state;
+    if (s.currentArticle < s.articleCount) {
+        ++s.currentArticle;
+        screen::ShowArticleInfo(r);
+    }
+}
+
+void Open(core::Reader& r) {
+    if (r.state.loadedArticle != r.state.currentArticle) OpenEntry(r);
+}
+
+void LineDown(core::Reader& r) {
+    if (r.state.lineCursor < r.state.lineCount) viewer::ScrollDownOneLine(r);
+}
+
+void LineUp(core::Reader& r) {
+    if (r.state.lineCursor > windowRows) viewer::ScrollUpOneLine(r);
+}
+
+void FirstPage(core::Reader& r) {
+    if (r.state.lineCursor > windowRows) viewer::ShowFirstPage(r);
+}
+
+void LastPage(core::Reader& r) {
+    if (r.state.lineCursor < r.state.lineCount) {
+        viewer::SeekLastPage(r);
+        viewer::ShowPage(r);
+    }
+}
+
+void PageDown(core::Reader& r) {
+    const core::State& s = r.state;
+    if (s.lineCursor < s.lineCount) {
+        if (s.lineCount - s.lineCursor > windowRows) {
+            viewer::ShowPage(r);
+        } else {
             viewer::SeekLastPage(r);
             viewer::ShowPage(r);
         }
-    } else if (code == key::pageDown) {
-        if (s.lineCursor < s.lineCount) {
-            if (s.lineCount - s.lineCursor > windowRows) {
-                viewer::ShowPage(r);
-            } else {
-                viewer::SeekLastPage(r);
-                viewer::ShowPage(r);
-            }
+    }
+}
+
+void PageUp(core::Reader& r) {
+    const core::State& s = r.state;
+    if (s.lineCursor != windowRows) {
+        if (s.lineCursor > 2 * windowRows) {
+            viewer::ShowPreviousPage(r);
+        } else {
+            viewer::ShowFirstPage(r);
         }
-    } else if (code == key::pageUp) {
-        if (s.lineCursor != windowRows) {
-            if (s.lineCursor > 2 * windowRows) {
-                viewer::ShowPreviousPage(r);
-            } else {
-                viewer::ShowFirstPage(r);
-            }
+    }
+}
+
+void Leave(core::Reader& r) { r.state.running = false; }
+
+struct KeyBinding {
+    std::uint8_t code;
+    void (*action)(core::Reader&);
+};
+
+// Key -> action: a new binding is one row. A code that is in no row does nothing.
+constexpr KeyBinding keyTable[] = {
+    {key::f1, Help},           {key::f2, Colour},          {key::f3, Colour},       {key::f4, Colour},
+    {key::f5, Colour},         {key::f6, Colour},          {key::f7, Colour},       {key::f8, Colour},
+    {key::f9, Colour},         {key::left, PreviousEntry}, {key::right, NextEntry}, {key::enter, Open},
+    {key::down, LineDown},     {key::up, LineUp},          {key::home, FirstPage},  {key::end, LastPage},
+    {key::pageDown, PageDown}, {key::pageUp, PageUp},      {key::escape, Leave},
+};
+
+// No code is bound twice, so one key runs at most one action.
+constexpr bool EachCodeOnce() {
+    for (std::size_t i = 0; i < std::size(keyTable); ++i) {
+        for (std::size_t k = i + 1; k < std::size(keyTable); ++k) {
+            if (keyTable[i].code == keyTable[k].code) return false;
         }
-    } else if (code == key::escape) {
-        s.running = false;
+    }
+    return true;
+}
+static_assert(EachCodeOnce());
+
+// Runs the action of the key in keyCode. No action changes keyCode.
+void Dispatch(core::Reader& r) {
+    for (const KeyBinding& binding : keyTable) {
+        if (binding.code == r.state.keyCode) {
+            binding.action(r);
+            return;
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include "control/main_loop.h"
 #include "control/open_entry.h"
 #include "core/fatal_error.h"
+#include "issue/article_file.h"
+#include "issue/colour_file.h"
+#include "issue/file_names.h"
 #include "screen/colour_scheme.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
@@ -22,8 +25,8 @@ void StartUp(core::Reader& r) {
     core::HideCursor(r);
     catalogue::CheckFiles(r);
     catalogue::LoadCatalogue(r);
-    if (catalogue::FileExists(r, screen::colourFileName)) screen::LoadColours(r);
-    viewer::ClearTextLines(r);
+    if (catalogue::FileExists(r, issue::colourFileName)) issue::LoadColours(r);
+    issue::ClearTextLines(r);
     screen::DrawMainScreen(r);
     screen::ShowArticleInfo(r);
     viewer::ClearLineBuffer(r);

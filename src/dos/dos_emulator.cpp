@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "dos/emulator_confinement.h"
 #include "dos/sdl_boundary.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
@@ -82,6 +84,13 @@ std::optional<std::uint16_t> ReadResult(const std::string& path) {
     const auto low = static_cast<unsigned char>((*bytes)[0]);
     const auto high = static_cast<unsigned char>((*bytes)[1]);
     return static_cast<std::uint16_t>(low | high << 8);
+}
+
+// The absolute path of the current directory; empty when it cannot be told.
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
 }
 
 // A private folder made for one run, removed with all it holds (whatever the program wrote
@@ -166,7 +175,19 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
            terminal +
            "[dosbox]\n"
            "captures=" + folder + "/capture\n" +
+
            (video == DosVideo::terminal ? "language=" + folder + "/" + std::string(shellMessagesName) + "\n" : "") +
+           // No way out through the emulated serial ports, the IPX network or a joystick's
+           // input devices.
+           "[serial]\n"
+           "serial1=disabled\n"
+           "serial2=disabled\n"
+           "serial3=disabled\n"
+           "serial4=disabled\n"
+           "[ipx]\n"
+           "ipx=false\n"
+           "[joystick]\n"
+           "joysticktype=none\n"
            "[autoexec]\n"
            "@ECHO OFF\n"
            "MOUNT C . > NUL\n"
@@ -281,17 +302,30 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 
+    // Whatever the program runs, the emulator's DOS side reaches only drives C: and D:, and no
+    // network. Where the kernel cannot confine it, a program the environment asks to confine
+    // (one from an archive) is not run; any other runs as it always has.
+    std::string problem;
+    const std::unique_ptr<Confinement> confinement = Confinement::Prepare(
+        EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video), problem);
+    if (!confinement && environment_.Get(dosConfinementVariable) == "required") {
+        endNotice_ = "a DOS program of the issue was not run: " + problem;
+        return Fail(dos::accessDenied, "DOS programs from an archive run only confined, and " + problem);
+    }
+
     // Its messages are not the reader's: they would land on the loading screen. On the
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
     const int error =
-        onTerminal
-            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                           TerminalVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName)))
-        : offscreen ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
-                                   HeadlessVideoSettings(environment_, work.File(screenLibraryName),
-                                                         work.File(fontsName), work.File(frameName), *headless))
-                    : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_);
+        onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                                  TerminalVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName)),
+                                  confinement.get())
+        : offscreen
+            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
+                           HeadlessVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName),
+                                                 work.File(frameName), *headless),
+                           confinement.get())
+            : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_, {}, confinement.get());
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
     if (offscreen) {
         const std::optional<SavedFrame> saved = ReadFrameFile(work.File(frameName));

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "dos/dos_frame.h"
+#include "platform/services.h"
+#include "system/confinement.h"
 #include "system/job_control.h"
-#include "system/services.h"
 
 namespace platform {
 
@@ -79,6 +80,10 @@ std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::st
 // user chose for it.
 bool DisplayAvailable(Environment& environment);
 
+// The variable that asks for DOS programs to run confined or not at all; the reader sets it to
+// "required" for its children when the issue came from an archive or disk image.
+inline constexpr std::string_view dosConfinementVariable = "LUMORA_DOS_CONFINEMENT";
+
 // The first executable file `name` in one of the absolute directories of `searchPath` (a
 // colon-separated list); empty when there is none. Relative entries are passed over: they
 // would find a program in the issue's folder.
@@ -113,6 +118,10 @@ public:
     // dosbox is not installed"); empty after a run that reached DOS.
     const std::string& Problem() const { return problem_; }
 
+    // Set once a program was not run because the kernel offers no confinement while the
+    // environment asks for it: the one line to show after the reader's end; else empty.
+    const std::string& EndNotice() const { return endNotice_; }
+
 private:
     int Launch(DosVideo video, std::string_view dosPath, std::string_view tail, const HeadlessRun* headless,
                SavedFrame* frame);
@@ -123,6 +132,7 @@ private:
     Environment& environment_;
     StartSignals start_;
     std::string problem_;
+    std::string endNotice_;
 };
 
 }  // namespace platform

@@ -60,35 +60,47 @@ void Check(archive* a, int status) {
         throw std::runtime_error(std::string("cannot write the issue's archive: ") + archive_error_string(a));
 }
 
-// Adds one file, read through a descriptor opened without following a link, so that what is
-// added is the plain file that was listed.
-std::uint64_t AddFile(archive* a, const std::string& folder, const std::string& name) {
-    const std::string path = folder + "/" + name;
+// Reads one listed file through a descriptor opened without following a link, so that what is
+// read is the plain file that was listed; `begin` is told its size first, `chunk` is given its
+// bytes. Returns its size.
+template <class Begin, class Chunk>
+std::uint64_t ReadPlainFile(const std::string& path, Begin begin, Chunk chunk) {
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const int fd = file.fd;
     if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw std::runtime_error(path + ": not a plain file");
-    const std::unique_ptr<archive_entry, EntryFreer> entry(archive_entry_new());
-    archive_entry_set_pathname(entry.get(), name.c_str());
-    archive_entry_set_filetype(entry.get(), AE_IFREG);
-    archive_entry_set_perm(entry.get(), 0644);
-    archive_entry_set_size(entry.get(), info.st_size);
-    archive_entry_set_mtime(entry.get(), bundleTime, 0);
-    Check(a, archive_write_header(a, entry.get()));
-    std::string chunk(chunkSize, '\0');
+    begin(static_cast<std::uint64_t>(info.st_size));
+    std::string buffer(chunkSize, '\0');
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
         if (got == 0) break;
-        if (archive_write_data(a, chunk.data(), static_cast<std::size_t>(got)) != got) Check(a, ARCHIVE_FATAL);
+        chunk(buffer.data(), static_cast<std::size_t>(got));
         total += static_cast<std::uint64_t>(got);
     }
-    // The archive holds what the header said: a file that grew or shrank meanwhile is refused.
+    // What is kept is what the size said: a file that grew or shrank meanwhile is refused.
     if (total != static_cast<std::uint64_t>(info.st_size)) throw std::runtime_error(path + ": changed while read");
     return total;
+}
+
+std::uint64_t AddFile(archive* a, const std::string& folder, const std::string& name) {
+    const std::unique_ptr<archive_entry, EntryFreer> entry(archive_entry_new());
+    return ReadPlainFile(
+        folder + "/" + name,
+        [&](std::uint64_t size) {
+            archive_entry_set_pathname(entry.get(), name.c_str());
+            archive_entry_set_filetype(entry.get(), AE_IFREG);
+            archive_entry_set_perm(entry.get(), 0644);
+            archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
+            archive_entry_set_mtime(entry.get(), bundleTime, 0);
+            Check(a, archive_write_header(a, entry.get()));
+        },
+        [&](const char* bytes, std::size_t size) {
+            if (archive_write_data(a, bytes, size) != static_cast<la_ssize_t>(size)) Check(a, ARCHIVE_FATAL);
+        });
 }
 
 la_ssize_t AppendToString(archive*, void* bytes, const void* buffer, std::size_t length) {
@@ -109,6 +121,30 @@ IssueBundle MakeIssueBundle(const std::string& folder) {
     }
     Check(a.get(), archive_write_close(a.get()));
     return bundle;
+}
+
+void CopyIssueFiles(const std::string& folder, const std::string& into) {
+    namespace fs = std::filesystem;
+    for (const std::string& name : PlainFiles(folder)) {
+        const std::string target = into + "/" + name;
+        const fs::path parent = fs::path(target).parent_path();
+        std::error_code error;
+        fs::create_directories(parent, error);
+        if (error) throw std::runtime_error(parent.string() + ": " + error.message());
+        fs::permissions(parent, fs::perms::owner_all, error);
+        const OpenFile out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (out.fd < 0) throw std::runtime_error(target + ": " + std::strerror(errno));
+        ReadPlainFile(
+            folder + "/" + name, [](std::uint64_t) {},
+            [&](const char* bytes, std::size_t size) {
+                for (std::size_t done = 0; done < size;) {
+                    const ssize_t put = ::write(out.fd, bytes + done, size - done);
+                    if (put < 0 && errno == EINTR) continue;
+                    if (put < 0) throw std::runtime_error(target + ": " + std::strerror(errno));
+                    done += static_cast<std::size_t>(put);
+                }
+            });
+    }
 }
 
 }  // namespace exporter

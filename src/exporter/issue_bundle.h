@@ -1,5 +1,6 @@
-// The issue's own files in one ZIP archive, which every page of the site that runs a program
-// shares: the browser's DOS emulator unpacks it as drive C:.
+// The issue's own files: in one ZIP archive, which every page of the site that runs a program
+// shares (the browser's DOS emulator unpacks it as drive C:), or as a private copy that a DOS
+// program run by the export may change without changing the issue.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,9 @@ struct IssueBundle {
 // is what the issue itself holds. Each file's time is the same fixed one, so that an export of
 // an issue is the same every time. Throws std::runtime_error with a one-line reason.
 IssueBundle MakeIssueBundle(const std::string& folder);
+
+// Copies the same files as MakeIssueBundle puts into its archive from `folder` into the
+// existing folder `into` (subfolders 0700, files 0600). Throws std::runtime_error.
+void CopyIssueFiles(const std::string& folder, const std::string& into);
 
 }  // namespace exporter

@@ -4,15 +4,13 @@
 
 #include <optional>
 
-#include "control/start_up.h"
+#include "control/reader_entry.h"
 #include "core/state.h"
 #include "exporter/headless_services.h"
 #include "platform/platform.h"
 #include "system/reader_end.h"
 #include "text/cp437.h"
 #include "text/key_codes.h"
-#include "viewer/text_store.h"
-#include "viewer/text_window.h"
 
 namespace exporter {
 
@@ -23,7 +21,7 @@ namespace key = platform::key;
 constexpr std::uint8_t closeHelp = ' ';
 
 // Every entry takes at most an Enter, a PageDown per page of 18 of its 500 lines and a Right.
-constexpr int keyLimit = 4 + core::maxArticles * (3 + core::maxTextLines / viewer::textWindowRows + 1);
+constexpr int keyLimit = 4 + core::maxArticles * (3 + core::maxTextLines / control::textWindowRows + 1);
 
 // A reader on headless services. The keyboard and the display outlive it.
 struct HeadlessReader {
@@ -180,7 +178,7 @@ platform::CellScreen LoadingScreenOver(const platform::CellScreen& before, platf
     ScreenKeepingDisplay display;
     HeadlessReader headless(keys, display, files, clock);
     headless.platform.screen = before;
-    viewer::ShowLoadingScreen(headless.reader);
+    control::ShowLoadingScreen(headless.reader);
     return headless.platform.screen;
 }
 

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_readers.h"
 #include "core/fatal_error.h"
 #include "files/dos_names.h"
+#include "issue/article_file.h"
 #include "screen/main_screen.h"
 #include "viewer/text_store.h"
 
@@ -29,7 +30,7 @@ void RunEntry(core::Reader& r, std::int16_t lineCountAfter, Start&& start) {
     start();
     if (r.platform.lastRunError != 0) core::ShowRunError(r);
     r.state.loadedArticle = 0;
-    viewer::ClearTextLines(r);
+    issue::ClearTextLines(r);
     r.state.lineCount = lineCountAfter;
     core::HideCursor(r);
     screen::DrawMainScreen(r);

@@ -1,4 +1,4 @@
-// The text-file handle and the safe replacement of a file's contents.
+// The text-file handle: opening, buffered reading and closing.
 #include "files/text_file.h"
 
 #include "system/reader_end.h"
@@ -49,24 +49,6 @@ void TextFile::Close() {
     const int handle = handle_;
     handle_ = -1;
     if (const int error = files_.Close(handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
-}
-
-bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents) {
-    // An existing file of the name in another letter case is the one replaced, under its own
-    // name, so that the folder never holds two of them.
-    const std::string path = files.Locate(name);
-    int handle = -1;
-    std::string temporary;
-    if (files.CreateBeside(path, handle, temporary) != 0) return false;
-    bool ok = files.Write(handle, contents.data(), contents.size()) == 0;
-    if (ok) {
-        ok = files.SyncAndClose(handle) == 0;
-    } else {
-        files.Close(handle);
-    }
-    if (ok) ok = files.Rename(temporary, path) == 0;
-    if (!ok) files.Remove(temporary);
-    return ok;
 }
 
 }  // namespace platform

@@ -69,10 +69,4 @@ private:
     bool endReached_ = false;
 };
 
-// Writes `contents` as the whole of file `name` (a DOS name, found as FileSystem::Locate finds it)
-// without ever leaving a partial or damaged file under that name: the bytes go to a new file beside it, which replaces
-// `name` only once it is complete and on disk. On any failure the old file stays as it was, the new one is removed, and
-// the result is false.
-bool ReplaceFileContents(FileSystem& files, const std::string& name, std::string_view contents);
-
 }  // namespace platform

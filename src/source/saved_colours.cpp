@@ -12,6 +12,8 @@
 
 #include "files/file_system.h"
 #include "files/name_resolver.h"
+#include "issue/file_names.h"
+#include "issue/replace_file.h"
 #include "system/dos_errors.h"
 
 namespace source {
@@ -19,7 +21,6 @@ namespace source {
 namespace {
 
 constexpr std::size_t largestColourFile = 4096;
-constexpr std::string_view colourFileName = "LUMORA.CLR";
 
 std::string AbsoluteEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -50,8 +51,8 @@ std::string SavedColoursFile(const std::string& digest) {
 std::string ColourFileName(const std::string& folder) {
     // The file the reader itself would read and replace: the exact name first, then any case.
     platform::PosixFolderLookup folders;
-    const platform::ResolvedName found = platform::ResolveName(folders, folder, colourFileName);
-    if (!found.Found() || found.path.size() <= folder.size() + 1) return std::string(colourFileName);
+    const platform::ResolvedName found = platform::ResolveName(folders, folder, issue::colourFileName);
+    if (!found.Found() || found.path.size() <= folder.size() + 1) return std::string(issue::colourFileName);
     return found.path.substr(folder.size() + 1);
 }
 
@@ -73,20 +74,8 @@ platform::Result<> ReplaceFile(const std::string& path, const std::string& bytes
         return platform::Fail(platform::DosErrorForErrno(errno),
                               "cannot make the folders of " + path + ": " + std::strerror(errno));
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return platform::Fail(platform::DosErrorForErrno(errno), "cannot write " + path + ": " + std::strerror(errno));
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int failure = errno;
-        ::unlink(temporary.c_str());
-        return platform::Fail(platform::DosErrorForErrno(failure),
-                              "cannot write " + path + ": " + std::strerror(failure));
-    }
-    return {};
+    platform::PosixFileSystem files;
+    return issue::ReplaceFile(files, path, bytes);
 }
 
 }  // namespace source

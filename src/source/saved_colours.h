@@ -21,8 +21,8 @@ std::string ColourFileName(const std::string& folder);
 // The bytes of a small regular file (at most 4 KB is read); false when it cannot be read.
 bool ReadSmallFile(const std::string& path, std::string& bytes);
 
-// Writes `bytes` as `path` through a new file renamed over it, making the folders on the way
-// (mode 0700). Fails with a one-line reason when that fails; an old file then stays whole.
+// Writes `bytes` as `path` through a new file renamed over it (issue::ReplaceFile), making the
+// folders on the way (mode 0700). Fails with a one-line reason; an old file then stays whole.
 platform::Result<> ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace source

@@ -13,13 +13,12 @@
 #include <filesystem>
 
 #include "files/name_resolver.h"
+#include "issue/file_names.h"
 #include "source/member_rules.h"
 
 namespace source {
 
 namespace {
-
-constexpr std::string_view catalogueName = "LUMORA.CFG";
 
 std::string TemporaryBase() {
     const char* tmpdir = std::getenv("TMPDIR");
@@ -160,7 +159,8 @@ std::vector<std::string> FoldersWithCatalogue(const std::string& root) {
                 if (name == "." || name == "..") continue;
                 struct stat info {};
                 if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(catalogueName, name)) holds = true;
+                if (S_ISREG(info.st_mode) && platform::SameLettersWithoutCase(issue::catalogueFileName, name))
+                    holds = true;
                 if (S_ISDIR(info.st_mode)) next.push_back(Child(folder, name));
             }
             ::closedir(dir);

@@ -42,16 +42,21 @@ int DosCodeOfStartError(int error, const std::string& path) {
 namespace {
 
 // In the child between fork and exec: only async-signal-safe calls. The exec errno goes to
-// the parent through `errorPipe`, which closes by itself when the exec succeeds.
+// the parent through `errorPipe`, which closes by itself when the exec succeeds; so does the
+// errno of a confinement that could not be applied, and the program is then not started.
 [[noreturn]] void StartChild(const char* path, char* const* argv, char* const* envp, int errorPipe, int quietOutput,
-                             bool outputQuiet, int terminal, const StartSignals& start) {
+                             bool outputQuiet, int terminal, const StartSignals& start,
+                             const Confinement* confinement) {
     EnterJob(terminal, start);
     if (quietOutput >= 0) {
         if (outputQuiet) dup2(quietOutput, STDOUT_FILENO);
         dup2(quietOutput, STDERR_FILENO);
     }
-    execve(path, argv, envp);
-    const int error = errno;
+    int error = confinement != nullptr ? confinement->ApplyInChild() : 0;
+    if (error == 0) {
+        execve(path, argv, envp);
+        error = errno;
+    }
     ssize_t written;
     do {
         written = write(errorPipe, &error, sizeof error);
@@ -118,7 +123,7 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
 }
 
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
-                 const StartSignals& start, const std::vector<std::string>& settings) {
+                 const StartSignals& start, const std::vector<std::string>& settings, const Confinement* confinement) {
     // Everything the child needs is made before the fork: it may not allocate.
     std::vector<std::string> owned = arguments;
     std::vector<char*> argv;
@@ -152,7 +157,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
         child = fork();
         if (child == 0) {
             StartChild(program.c_str(), argv.data(), envp.data(), errorPipe[1], quietOutput,
-                       output == ChildOutput::discarded, job.Terminal(), start);
+                       output == ChildOutput::discarded, job.Terminal(), start, confinement);
         }
     }
     const int forkError = errno;

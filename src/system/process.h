@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/confinement.h"
 #include "system/job_control.h"
 
 namespace platform {
@@ -21,12 +22,14 @@ enum class ChildOutput { shared, discarded, errorsDiscarded };
 // Starts `program` (never searched for) with `arguments` after its name, as a job of its own
 // (see Job), and waits for its end. Its standard output and error go as `output` says; its
 // signals are those of `start`; its environment is the reader's with each "NAME=value" of
-// `settings` in place of any of the same name. Returns 0 once it was started (its own end is
-// not looked at), or the errno of the failed start. Throws ReaderEnd::Signal when a signal
-// that ends the reader came while the child ran: the child's group has been ended by then, and
-// the terminal's foreground is the reader's again.
+// `settings` in place of any of the same name; with a `confinement` it runs confined by it
+// (see Confinement::ApplyInChild). Returns 0 once it was started (its own end is not looked
+// at), or the errno of the failed start (or of the confinement that could not be applied). Throws ReaderEnd::Signal
+// when a signal that ends the reader came while the child ran: the child's group has been ended by then, and the
+// terminal's foreground is the reader's again.
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments, ChildOutput output,
-                 const StartSignals& start, const std::vector<std::string>& settings = {});
+                 const StartSignals& start, const std::vector<std::string>& settings = {},
+                 const Confinement* confinement = nullptr);
 
 // The DOS code for the errno of a start of `path` that failed.
 int DosCodeOfStartError(int error, const std::string& path);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -16,9 +17,9 @@ namespace {
 
 // A description of `type` in one of the places curses looks (its first letter, or that
 // letter's hexadecimal code, as the folder) that exists but cannot be read: the file and the
-// reason, or empty when there is none.
-std::string UnreadableDescription(const std::string& type) {
-    if (type.empty() || type.find('/') != std::string::npos) return {};
+// reason, or nothing when there is none.
+std::optional<std::string> UnreadableDescription(const std::string& type) {
+    if (type.empty() || type.find('/') != std::string::npos) return std::nullopt;
     std::vector<std::string> folders;
     const auto add = [&folders](const char* list) {
         if (list == nullptr) return;
@@ -44,7 +45,7 @@ std::string UnreadableDescription(const std::string& type) {
             }
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -59,8 +60,8 @@ std::string WhyNoDescription(const std::string& type, int lookup) {
     }
     if (probe < 0 && probeError == ENOMEM) return setUp + "not enough memory";
     if (lookup < 0) return setUp + "the terminal database cannot be found";
-    const std::string unreadable = UnreadableDescription(type);
-    if (!unreadable.empty()) return setUp + "the description of \"" + type + "\" cannot be read (" + unreadable + ")";
+    const std::optional<std::string> unreadable = UnreadableDescription(type);
+    if (unreadable) return setUp + "the description of \"" + type + "\" cannot be read (" + *unreadable + ")";
     return "lumora: unknown terminal type \"" + type + "\"";
 }
 

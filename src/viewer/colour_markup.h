@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "issue/article_file.h"
 
 namespace viewer {
-
-inline constexpr std::uint8_t colourCodeMark = '^';
 
 // Whether the text window applies colour codes: an entry is loaded and it is MarkedText.
 bool MarkupApplies(const core::Reader& r);

@@ -19,6 +19,7 @@
 #include "e2e_checks.h"
 #include "harness.h"
 #include "issue_folder.h"
+#include "system/confinement.h"
 #include "text/cp437.h"
 #include "text/vga_palette.h"
 
@@ -569,6 +570,37 @@ TEST_F(DosEntries, ABatchFileRunsThroughLumoraCommandWithDosCommands) {
     RunAndWaitFor(s, 2, "Extern", "KOPIA.TXT");
     EXPECT_EQ(folder.Read("MADE.TXT"), "hej\r\n");
     EXPECT_EQ(folder.Read("KOPIA.TXT"), "hej\r\n");
+    Quit(s);
+    ExpectNothingLeftBehind();
+}
+
+// A hostile batch file of a folder issue, run through lumora-command, mounts a folder outside
+// as drive E:, writes there and copies a file from there: the confined emulator creates nothing
+// outside the issue's folder and its work folder, and reads nothing there.
+TEST_F(DosEntries, ABatchFileThatMountsAFolderOutsideReachesNothingThere) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    const platform::ConfinementSupport support = platform::QueryConfinementSupport();
+    if (!support.Available()) {
+        GTEST_SKIP() << "this kernel offers no confinement (Landlock ABI " << support.landlockAbi
+                     << "): a folder issue's DOS programs run unconfined";
+    }
+    e2e::TempDirectory outside;
+    { std::ofstream(outside.path / "SECRET.TXT", std::ios::binary) << "secret of the user's"; }
+    WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"Menyn", "MENY.BAT", 3}});
+    folder.Write("MENY.BAT", CrLf({"@ECHO OFF", "MOUNT E " + outside.path.string(), "ECHO pwned> E:\\PWNED.TXT",
+                                   "COPY E:\\SECRET.TXT C:\\SEEN.TXT", "ECHO done> C:\\DONE.TXT"}));
+    SessionOptions options = Headless();
+    SetComspec(options, LUMORA_COMMAND_PATH);
+    PtySession s(options);
+    WaitForArticle(s);
+    Select(s, "Right", 2);
+    RunAndWaitFor(s, 2, "Extern", "DONE.TXT");
+    EXPECT_FALSE(folder.Has("SEEN.TXT") && folder.Read("SEEN.TXT").find("secret") != std::string::npos);
+    std::vector<std::string> outsideNames;
+    for (const auto& entry : std::filesystem::directory_iterator(outside.path)) {
+        outsideNames.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(outsideNames, std::vector<std::string>{"SECRET.TXT"});
     Quit(s);
     ExpectNothingLeftBehind();
 }

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "e2e/harness.h"
 #include "e2e/issue_folder.h"
 #include "support/child_processes.h"
+#include "system/confinement.h"
 
 #ifndef LUMORA_PATH
 #error "LUMORA_PATH must name the reader"
@@ -191,7 +193,9 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     const Case cases[] = {
         {"ZIP", "zip", "issue.zip", [&](ArchivedIssue& t) { e2e::RunTool(zipFiles, t.Issue()); }},
         {"ZIP holding the issue in a folder of its own", "zip", "folder.zip",
-         [](ArchivedIssue& t) { e2e::RunTool({"zip", "-q", "-r", "folder.zip", "NUMMER1"}, t.work.Path()); }},
+         [](ArchivedIssue& t) {
+             e2e::RunTool({"zip", "-q", "-r", "folder.zip", "NUMMER1"}, t.work.Path());
+         }},
         {"ZIP of PKZIP 1.x (Shrink)", "7zz", "shrunk.zip",
          [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("shrunk.zip"), e2e::ZipBytes(IssueMembers(t.work, 1))); }},
         {"ZIP of PKZIP 1.x (Implode)", "7zz", "imploded.zip",
@@ -280,7 +284,8 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
          "member '../EVIL.TXT' reaches outside the issue's folder ('..')"},
         {"a ..\\ member", nullptr, "bad.zip", zipOf({{"A\\..\\..\\EVIL.TXT", "x"}}),
          "member 'A/../../EVIL.TXT' reaches outside the issue's folder ('..')"},
-        {"an absolute member", nullptr, "bad.zip", zipOf({{"/tmp/EVIL.TXT", "x"}}), "member '/tmp/EVIL.TXT' has an absolute name"},
+        {"an absolute member", nullptr, "bad.zip", zipOf({{"/tmp/EVIL.TXT", "x"}}),
+         "member '/tmp/EVIL.TXT' has an absolute name"},
         {"a symbolic link member", nullptr, "bad.zip", zipOf({{"LUMORA.CFG", "/etc/passwd", 0120777}}),
          "member 'LUMORA.CFG' is a link"},
         {"a device member", nullptr, "bad.zip", zipOf({{"TTY", "", 020644}}),
@@ -292,7 +297,9 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
          },
          "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"},
         {"a password-protected member", "zip", "secret.zip",
-         [](ArchivedIssue& t) { e2e::RunTool({"zip", "-q", "-P", "hemlig", "../secret.zip", "ART1.TXT"}, t.Issue()); },
+         [](ArchivedIssue& t) {
+             e2e::RunTool({"zip", "-q", "-P", "hemlig", "../secret.zip", "ART1.TXT"}, t.Issue());
+         },
          "member 'ART1.TXT' is password-protected"},
         {"a ZIP cut short", nullptr, "cut.zip",
          [](ArchivedIssue& t) {
@@ -347,7 +354,8 @@ TEST_F(ArchivedIssue, ColoursSavedFromAnArchiveComeBackForThatArchive) {
     e2e::RunTool({"zip", "-q", "../issue.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT", "LUMORA.CLR"}, Issue());
     // The same issue with one more file: another archive, whose colours are its own.
     work.Write("NUMMER1/EXTRA.TXT", "x");
-    e2e::RunTool({"zip", "-q", "../other.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT", "LUMORA.CLR", "EXTRA.TXT"}, Issue());
+    e2e::RunTool({"zip", "-q", "../other.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT", "LUMORA.CLR", "EXTRA.TXT"},
+                 Issue());
     const std::string archiveBefore = e2e::ReadFile(Archive("issue.zip"));
     {
         SCOPED_TRACE("first run: the issue's own colours, then one step up, saved");
@@ -428,7 +436,8 @@ TEST_F(ArchivedIssue, ThePrivateFolderGoesAtEveryEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteSmallIssue(work, "NUMMER1/");
-        work.Write("NUMMER1/LUMORA.CFG", CrLf({"Nummer ett", "Bo Ek", "[END]", "Hej", "ART1.TXT", "1", c.catalogueKind}));
+        work.Write("NUMMER1/LUMORA.CFG",
+                   CrLf({"Nummer ett", "Bo Ek", "[END]", "Hej", "ART1.TXT", "1", c.catalogueKind}));
         std::filesystem::remove(Archive("issue.zip"));
         e2e::RunTool({"zip", "-q", "../issue.zip", "LUMORA.CFG", "LOADING.NOW", "ART1.TXT"}, Issue());
         PtySession s(ReaderOn(Archive("issue.zip")));
@@ -475,8 +484,8 @@ TEST_F(ArchivedIssue, AHelperKilledOrMissingIsOneLineAndLeavesNothing) {
             10s);
         ASSERT_TRUE(killed) << s.Dump();
         ExpectExit(s, 1);
-        const std::string line =
-            "lumora: " + Archive("big.zip").string() + ": the unpacking helper lumora-unpack was ended by signal 9 (Killed)";
+        const std::string line = "lumora: " + Archive("big.zip").string() +
+                                 ": the unpacking helper lumora-unpack was ended by signal 9 (Killed)";
         EXPECT_EQ(e2e::RowsShowing(s, line).size(), 1u) << line << "\n" << s.Dump();
         ExpectNothingLeft();
     }
@@ -519,9 +528,11 @@ TEST_F(ArchivedIssue, DosPicturesRunInTheEmulatorAndNativeProgramsNever) {
     if (e2e::HaveTool("dosbox")) {
         select(2);
         s.Key("Enter");
-        EXPECT_TRUE(s.WaitFor([&] { return UnpackedFile("TAIL.TXT") == "/FAD"; }, e2e::milliseconds{30000})) << s.Dump();
-        ASSERT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(24).ends_with("╝") && s.TrimmedRowText(1) == "Nummer ett"; }))
+        EXPECT_TRUE(s.WaitFor([&] { return UnpackedFile("TAIL.TXT") == "/FAD"; }, e2e::milliseconds{30000}))
             << s.Dump();
+        ASSERT_TRUE(s.WaitFor([&] {
+            return s.TrimmedRowText(24).ends_with("╝") && s.TrimmedRowText(1) == "Nummer ett";
+        })) << s.Dump();
     } else {
         ADD_FAILURE() << "dosbox is not installed (Debian package dosbox): make test installs it";
         select(2);
@@ -532,6 +543,56 @@ TEST_F(ArchivedIssue, DosPicturesRunInTheEmulatorAndNativeProgramsNever) {
     s.Type("x");
     ASSERT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(24).ends_with("╝"); })) << s.Dump();
     EXPECT_FALSE(std::filesystem::exists(mark)) << "the script ran";
+    s.Key("Esc");
+    s.Key("Esc");
+    ExpectExit(s, 0);
+    ExpectNothingLeft();
+}
+
+// A hostile picture in a ZIP runs the emulator's own MOUNT to make a folder outside drive E:,
+// writes there and copies a file from there into the issue: the confined emulator creates
+// nothing outside the unpacked issue and its work folder, reads nothing there, and the reader
+// comes back to its main screen.
+TEST_F(ArchivedIssue, ADosPictureThatMountsAFolderOutsideReachesNothingThere) {
+    if (!e2e::HaveTool("dosbox"))
+        GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    const platform::ConfinementSupport support = platform::QueryConfinementSupport();
+    if (!support.Available()) {
+        GTEST_SKIP() << "this kernel offers no confinement (Landlock ABI " << support.landlockAbi
+                     << "): a DOS program from an archive is not run at all";
+    }
+    e2e::TempDirectory outside;
+    e2e::WriteBytes(outside.path / "SECRET.TXT", "secret of the user's");
+    WriteSmallIssue(work, "NUMMER1/");
+    work.Write("NUMMER1/LUMORA.CFG",
+               CrLf({"Nummer ett", "Bo Ek", "[END]", "Hej", "ART1.TXT", "1", "1", "Bilden", "ESCAPE.COM", "1", "2"}));
+    std::vector<e2e::ZipMember> members = IssueMembers(work);
+    members.push_back({"ESCAPE.COM", e2e::ReadFile(DOS_ESCAPE_COM_PATH)});
+    members.push_back({"WHERE.TXT", " E " + outside.path.string()});
+    e2e::WriteBytes(Archive("escape.zip"), e2e::ZipBytes(members));
+    PtySession s(ReaderOn(Archive("escape.zip")));
+    WaitForMainScreen(s);
+    s.Key("Right");
+    ASSERT_TRUE(s.WaitFor([&] { return s.RowText(21).substr(48, 3) == "  2"; })) << s.Dump();
+    s.Key("Enter");
+    // The program ran to its end, and the reader is back on its main screen.
+    EXPECT_TRUE(s.WaitFor([&] { return UnpackedFile("DONE.TXT") == "done"; }, e2e::milliseconds{30000})) << s.Dump();
+    ASSERT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(24).ends_with("╝") && s.TrimmedRowText(1) == "Nummer ett"; }))
+        << s.Dump();
+    EXPECT_EQ(UnpackedFile("SEEN.TXT"), "");
+    std::vector<std::string> outsideNames;
+    for (const auto& entry : std::filesystem::directory_iterator(outside.path)) {
+        outsideNames.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(outsideNames, std::vector<std::string>{"SECRET.TXT"});
+    // Nothing new beside the archive either: the work folder is the test's, under TMPDIR.
+    std::vector<std::string> workNames;
+    for (const auto& entry : std::filesystem::directory_iterator(work.Path())) {
+        workNames.push_back(entry.path().filename().string());
+    }
+    std::sort(workNames.begin(), workNames.end());
+    EXPECT_EQ(workNames, (std::vector<std::string>{"NUMMER1", "escape.zip"}));
+    EXPECT_TRUE(std::filesystem::is_empty(home.path));
     s.Key("Esc");
     s.Key("Esc");
     ExpectExit(s, 0);

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +159,59 @@ TEST(ExportCommand, AFolderThatHoldsFilesIsRefusedUnlessForced) {
     EXPECT_EQ(forced.exitCode, 0) << forced.output;
     EXPECT_TRUE(fs::is_regular_file(out + "/index.html"));
     EXPECT_TRUE(fs::is_regular_file(out + "/notes.txt"));
+}
+
+// Every file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink() || !entry.is_regular_file()) {
+            files[name] = entry.is_directory() ? "(folder)" : "(other)";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+TEST(ExportCommand, TheIssuesOwnFolderOrOneInsideItIsRefusedEvenWhenForced) {
+    TemporaryFolder temporary;
+    const std::string issue = temporary.Path() + "/issue";
+    fs::copy(DEMO_ISSUE_DIR, issue, fs::copy_options::recursive);
+    // An article named as a page of the site would be, which an export into the folder replaced.
+    std::ofstream(issue + "/index.html") << "an article of the issue";
+    fs::create_directory_symlink(issue, temporary.Path() + "/link");
+    const auto before = Snapshot(issue);
+    struct Case {
+        const char* name;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"the issue's folder", issue},
+        {"the issue's folder, spelt with a dot", issue + "/."},
+        {"a new folder inside it", issue + "/site"},
+        {"a link to the issue's folder", temporary.Path() + "/link"},
+        {"a new folder inside it through a link", temporary.Path() + "/link/site/deeper"},
+    };
+    for (const Case& c : cases) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (force ? ", --force" : ""));
+            std::vector<std::string> command = {LUMORA_PATH, "export", issue, "--output", c.output};
+            if (force) command.emplace_back("--force");
+            const auto refused = RunCommand(command);
+            EXPECT_EQ(refused.exitCode, 2) << refused.output;
+            EXPECT_TRUE(Contains(refused.output, "the output folder is the issue's folder or inside it"))
+                << refused.output;
+            EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+            EXPECT_EQ(Snapshot(issue), before);
+        }
+    }
+    // A folder beside the issue is no part of it.
+    const auto beside = RunCommand({LUMORA_PATH, "export", issue, "--output", temporary.Path() + "/issue-site"});
+    EXPECT_EQ(beside.exitCode, 0) << beside.output;
+    EXPECT_EQ(Snapshot(issue), before);
 }
 
 TEST(ExportCommand, AnIssueThatCannotBeReadWritesNothing) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "issue/colour_file.h"
 #include "screen_test_support.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(ScreenTest, LoadColoursReadsFourNumbersTakingTheirLowByte) {
         s.frameColour = s.infoColour = s.helpLabelColour = s.titleBarColour = 0xAA;
         s.coloursChanged = false;
 
-        screen::LoadColours(r);
+        issue::LoadColours(r);
 
         EXPECT_EQ(s.frameColour, c.frame);
         EXPECT_EQ(s.infoColour, c.info);
@@ -184,11 +185,11 @@ TEST_F(ScreenTest, ColoursAreReadAndSavedInTheColourFileOfAnyLetterCase) {
         testing_support::TestReader fresh;
         fresh.files.files["LUMORA.CFG"] = "catalogue";
         fresh.files.files[name] = "2\r\n3\r\n4\r\n5\r\n";
-        screen::LoadColours(fresh.reader);
+        issue::LoadColours(fresh.reader);
         EXPECT_EQ(fresh.state().titleBarColour, 5);
 
         fresh.state().frameColour = 77;
-        EXPECT_TRUE(screen::SaveColours(fresh.reader));
+        EXPECT_TRUE(issue::SaveColours(fresh.reader));
         // The same file, under its own name: never a second colour file beside it.
         const std::map<std::string, std::string> expected = {{"LUMORA.CFG", "catalogue"}, {name, "77\r\n3\r\n4\r\n5\r\n"}};
         EXPECT_EQ(fresh.files.files, expected);
@@ -212,7 +213,7 @@ TEST_F(ScreenTest, LoadColoursStopsTheReaderOnABadFile) {
         if (c.code == 100) fresh.files.failReadAt = 0;
         if (c.code == 5) fresh.files.failOpenNumber = 1;
 
-        const Ending end = RunUntilEnd([&] { screen::LoadColours(fresh.reader); });
+        const Ending end = RunUntilEnd([&] { issue::LoadColours(fresh.reader); });
 
         EXPECT_EQ(end.how, Ending::How::RunTimeStop);
         EXPECT_EQ(end.code, c.code);
@@ -240,7 +241,7 @@ TEST_F(ScreenTest, SaveColoursWritesFourDecimalLinesAndNothingElse) {
         st.helpLabelColour = c.label;
         st.titleBarColour = c.title;
 
-        EXPECT_TRUE(screen::SaveColours(fresh.reader));
+        EXPECT_TRUE(issue::SaveColours(fresh.reader));
 
         const std::map<std::string, std::string> expected = {{"LUMORA.CFG", "catalogue"}, {"LUMORA.CLR", c.bytes}};
         EXPECT_EQ(fresh.files.files, expected);
@@ -268,7 +269,7 @@ TEST_F(ScreenTest, FailedSaveLeavesTheOldFileWholeAndNoOtherFile) {
             fresh.state().frameColour = 77;
             c.arm(fresh.files);
 
-            EXPECT_FALSE(screen::SaveColours(fresh.reader));
+            EXPECT_FALSE(issue::SaveColours(fresh.reader));
 
             EXPECT_EQ(fresh.files.files, before);
             EXPECT_EQ(fresh.files.OpenHandles(), 0u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "issue/article_file.h"
 #include "support/fakes.h"
 #include "viewer/text_store.h"
 #include "viewer_test_support.h"
@@ -33,7 +34,7 @@ protected:
         s.articleKind[1] = core::MarkedText;
         s.articleKind[2] = core::PlainText;
         // What a loading screen leaves behind.
-        viewer::ClearTextLines(t.reader);
+        issue::ClearTextLines(t.reader);
         s.lineCount = 30;
         s.lineCursor = 24;
         s.textColour = 99;

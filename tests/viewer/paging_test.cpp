@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "issue/article_file.h"
 #include "support/fakes.h"
 #include "viewer/colour_markup.h"
 #include "viewer/paging.h"
@@ -153,7 +154,7 @@ TEST(PagingTest, BlankStoreAfterARun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestReader t;
-        viewer::ClearTextLines(t.reader);
+        issue::ClearTextLines(t.reader);
         t.state().lineCount = c.lineCount;
         t.state().lineCursor = 24;
         t.state().loadedArticle = 0;
@@ -290,7 +291,7 @@ TEST(PagingTest, EmptyArticleShowsOneBlankRow) {
     TestReader t;
     t.files.files["TOM.TXT"] = "";
     t.state().articleFileName = "TOM.TXT";
-    viewer::LoadTextFile(t.reader);
+    issue::LoadTextFile(t.reader);
     t.state().articleCount = 1;
     t.state().articleKind[1] = core::MarkedText;
     t.state().loadedArticle = 1;

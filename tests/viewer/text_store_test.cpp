@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "issue/article_file.h"
 #include "support/fakes.h"
 #include "viewer/paging.h"
 #include "viewer/text_store.h"
@@ -52,7 +53,7 @@ TEST(LoadTextFileTest, LineRules) {
         t.files.files["ART.TXT"] = c.bytes;
         t.state().articleFileName = "ART.TXT";
         t.state().lineCursor = 7;
-        viewer::LoadTextFile(t.reader);
+        issue::LoadTextFile(t.reader);
         EXPECT_EQ(StoredLines(t.state()), c.lines);
         EXPECT_EQ(t.state().lineCursor, 0);
         EXPECT_EQ(t.files.OpenHandles(), 0u);
@@ -64,7 +65,7 @@ TEST(LoadTextFileTest, KeepsTheFirst500LinesOfALongerFile) {
     t.files.files["LANG.TXT"] = CrLfLines(NumberedLines(600));
     t.state().articleFileName = "LANG.TXT";
     t.files.readChunk = 1000;  // lines cross the reads' boundaries
-    viewer::LoadTextFile(t.reader);
+    issue::LoadTextFile(t.reader);
     EXPECT_EQ(t.state().lineCount, 500);
     EXPECT_EQ(t.state().textLines[1], "Rad 1");
     EXPECT_EQ(t.state().textLines[500], "Rad 500");
@@ -91,7 +92,7 @@ TEST(LoadTextFileTest, FailingFilesStopTheReader) {
         if (c.present) t.files.files["ART.TXT"] = "abc\r\ndef\r\n";
         t.files.failReadAt = 0;
         t.state().articleFileName = "ART.TXT";
-        const auto ending = RunUntilEnd([&] { viewer::LoadTextFile(t.reader); });
+        const auto ending = RunUntilEnd([&] { issue::LoadTextFile(t.reader); });
         EXPECT_EQ(ending.how, testing_support::Ending::How::RunTimeStop);
         EXPECT_EQ(ending.code, c.code);
         EXPECT_EQ(ending.file, "ART.TXT");
@@ -104,7 +105,7 @@ TEST(ClearTextLinesTest, Blanks78PerLineAndKeepsCounters) {
     t.state().textLines[500] = "xyz";
     t.state().lineCount = 12;
     t.state().lineCursor = 9;
-    viewer::ClearTextLines(t.reader);
+    issue::ClearTextLines(t.reader);
     for (int i : {1, 250, 500}) EXPECT_EQ(t.state().textLines[static_cast<std::size_t>(i)], std::string(78, ' '));
     EXPECT_EQ(t.state().lineCount, 12);
     EXPECT_EQ(t.state().lineCursor, 9);

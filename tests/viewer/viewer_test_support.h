@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "issue/article_file.h"
 #include "viewer/text_store.h"
 
 namespace viewer_testing {
@@ -29,7 +30,7 @@ inline std::string AttributeRuns(const std::vector<std::pair<int, std::uint8_t>>
 
 // Clears the store, then puts `lines` in it as lines 1 to n with lineCount n.
 inline void StoreLines(core::Reader& r, const std::vector<std::string>& lines) {
-    viewer::ClearTextLines(r);
+    issue::ClearTextLines(r);
     for (std::size_t i = 0; i < lines.size(); ++i) r.state.textLines[i + 1] = lines[i];
     r.state.lineCount = static_cast<std::int16_t>(lines.size());
 }

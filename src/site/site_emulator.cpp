@@ -1,0 +1,69 @@
+// The browser's DOS emulator copied into a site.
+#include "site/site_emulator.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace exporter {
+
+namespace {
+
+constexpr std::string_view versionsFileName = "versions.txt";
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) throw std::runtime_error(path + ": cannot be read");
+    return bytes;
+}
+
+}  // namespace
+
+SiteEmulator OpenSiteEmulator(const std::string& folder) {
+    for (const std::string_view name : siteEmulatorFiles) {
+        if (!IsFile(folder + "/" + std::string(name))) {
+            throw std::runtime_error("the DOS emulator for the browser is not installed: " + folder + "/" +
+                                     std::string(name) + " is missing (scripts/install-deps.sh installs it)");
+        }
+    }
+    SiteEmulator emulator{folder, {}};
+    // One package a line: name, version and licence, parted by blanks.
+    std::istringstream lines(ReadWhole(folder + "/" + std::string(versionsFileName)));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        EmulatorPackage package;
+        if (fields >> package.name >> package.version >> package.licence) emulator.packages.push_back(package);
+    }
+    if (emulator.packages.empty())
+        throw std::runtime_error(folder + "/" + std::string(versionsFileName) + ": names no package");
+    return emulator;
+}
+
+std::string FindSiteEmulator(const std::vector<std::string>& candidates) {
+    for (const std::string& folder : candidates) {
+        if (IsFile(folder + "/" + std::string(versionsFileName))) return folder;
+    }
+    return {};
+}
+
+std::uint64_t CopySiteEmulator(const SiteEmulator& emulator, OutputFolder& site) {
+    std::uint64_t written = 0;
+    for (const std::string_view name : siteEmulatorFiles) {
+        const std::string bytes = ReadWhole(emulator.folder + "/" + std::string(name));
+        site.Write(name, bytes);
+        written += bytes.size();
+    }
+    site.Write(siteRunScriptName, SiteRunScript());
+    return written + SiteRunScript().size();
+}
+
+}  // namespace exporter
