@@ -317,9 +317,10 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
     const int error =
-        onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                                  TerminalVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName)),
-                                  confinement.get())
+        onTerminal
+            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                           TerminalVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName)),
+                           confinement.get())
         : offscreen
             ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
                            HeadlessVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName),
