@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "check/report.h"
+#include "report/report.h"
 
 namespace check {
 

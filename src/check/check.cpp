@@ -6,9 +6,9 @@
 #include "check/byte_checks.h"
 #include "check/name_checks.h"
 #include "check/reader_pass.h"
-#include "check/report.h"
 #include "files/dos_names.h"
 #include "issue/file_names.h"
+#include "report/report.h"
 
 namespace check {
 

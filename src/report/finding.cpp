@@ -1,5 +1,5 @@
 // The table of finding codes.
-#include "check/finding.h"
+#include "report/finding.h"
 
 namespace check {
 
