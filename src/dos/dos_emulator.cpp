@@ -15,7 +15,8 @@
 #include <utility>
 
 #include "dos/emulator_confinement.h"
-#include "dos/sdl_boundary.h"
+#include "dos_screen/boundary_settings.h"
+#include "dos_screen/screen_library.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
 #include "system/dos_errors.h"

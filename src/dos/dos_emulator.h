@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/dos_frame.h"
+#include "dos_screen/dos_frame.h"
 #include "platform/services.h"
 #include "system/confinement.h"
 #include "system/job_control.h"
@@ -91,8 +91,6 @@ std::string FindOnSearchPath(std::string_view name, std::string_view searchPath)
 
 // The loader's code, assembled with the build.
 std::string_view DosLoaderImage();
-// The library loaded into the emulator to take its frames and give it keys at SDL's boundary.
-std::string_view DosScreenImage();
 
 class DosEmulator {
 public:

@@ -30,7 +30,6 @@
 #include "system/fatal_signals.h"
 #include "system/signal_pipe.h"
 #include "terminal/colour_capability.h"
-#include "terminal/colour_facts.h"
 #include "terminal/kept_screen.h"
 #include "terminal/terminal_description.h"
 #include "terminal/terminal_device.h"

@@ -21,6 +21,7 @@
 
 #include "dos/child_program.h"
 #include "dos/dos_emulator.h"
+#include "dos_screen/screen_library.h"
 #include "files/dos_names.h"
 #include "support/child_directory.h"
 #include "support/fakes.h"

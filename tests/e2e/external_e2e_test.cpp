@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dos/dos_emulator.h"
-#include "dos/picture_place.h"
+#include "dos_screen/picture_place.h"
 #include "e2e_checks.h"
 #include "harness.h"
 #include "issue_folder.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "dos/dos_frame.h"
-#include "dos/picture_place.h"
+#include "dos_screen/dos_frame.h"
+#include "dos_screen/picture_place.h"
 #include "terminal/attribute_look.h"
 
 namespace platform {

@@ -24,10 +24,10 @@
 #include <memory>
 #include <string>
 
-#include "dos/dos_frame.h"
-#include "dos/sdl_boundary.h"
-#include "dos/terminal_keys.h"
-#include "dos/terminal_session.h"
+#include "dos_screen/boundary_settings.h"
+#include "dos_screen/dos_frame.h"
+#include "dos_screen/terminal_keys.h"
+#include "dos_screen/terminal_session.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // The PC keys behind a terminal's bytes: characters by a US keyboard's layout, escape sequences
 // by what xterm, the VT220, rxvt and the Linux console send.
-#include "dos/terminal_keys.h"
+#include "dos_screen/terminal_keys.h"
 
 #include <array>
 #include <optional>

@@ -1,5 +1,5 @@
 // The terminal side of the library loaded into the emulator.
-#include "dos/terminal_session.h"
+#include "dos_screen/terminal_session.h"
 
 #include <chafa.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "terminal/colour_capability.h"
-#include "terminal/colour_facts.h"
+#include "terminal/terminal_description.h"
 #include "text/cp437.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
-// The library's settings and the key changes of a stroke.
-#include "dos/sdl_boundary.h"
+// The library's settings, read from its environment.
+#include "dos_screen/boundary_settings.h"
 
 namespace platform {
 

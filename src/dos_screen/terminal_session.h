@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "dos/dos_frame.h"
-#include "dos/picture_painter.h"
-#include "dos/terminal_keys.h"
-#include "dos/text_painter.h"
-#include "dos/text_screen.h"
+#include "dos_screen/dos_frame.h"
+#include "dos_screen/picture_painter.h"
+#include "dos_screen/terminal_keys.h"
+#include "dos_screen/text_painter.h"
+#include "dos_screen/text_screen.h"
 
 namespace platform {
 

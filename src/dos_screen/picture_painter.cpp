@@ -1,6 +1,6 @@
 // Pictures through Chafa's canvas: one canvas a frame, printed with the terminal's own
 // sequences as Chafa knows them.
-#include "dos/picture_painter.h"
+#include "dos_screen/picture_painter.h"
 
 #include <chafa.h>
 

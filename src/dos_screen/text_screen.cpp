@@ -1,6 +1,6 @@
 // Character cells read back from pixels: a cell's two colours split it into a shape, which is
 // looked up among the font's shapes (or its inverse, for the colours the other way round).
-#include "dos/text_screen.h"
+#include "dos_screen/text_screen.h"
 
 #include <algorithm>
 

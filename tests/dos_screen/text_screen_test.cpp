@@ -1,13 +1,13 @@
 // Text read back from the emulator's pixels, and the bytes that show it on a terminal.
-#include "dos/text_screen.h"
+#include "dos_screen/text_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dos/picture_place.h"
-#include "dos/text_painter.h"
+#include "dos_screen/picture_place.h"
+#include "dos_screen/text_painter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dos/dos_frame.h"
+#include "dos_screen/dos_frame.h"
 #include "text/vga_palette.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Cells as characters: exact RGB where the terminal shows 24-bit colour, else through the same
 // attribute look the reader's own screen is sent with.
-#include "dos/text_painter.h"
+#include "dos_screen/text_painter.h"
 
 #include "text/cp437.h"
 

@@ -1,5 +1,5 @@
 // The pixel path a name forces, and the 4:3 place of a picture in the terminal.
-#include "dos/picture_place.h"
+#include "dos_screen/picture_place.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "dos/text_screen.h"
+#include "dos_screen/text_screen.h"
 #include "terminal/attribute_look.h"
 
 namespace platform {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/terminal_keys.h"
+#include "dos_screen/terminal_keys.h"
 
 namespace platform {
 
