@@ -6,7 +6,9 @@
 // and then calls SDL_UpdateRects with the rows that changed; the surface's palette (8-bit
 // modes) is the one SDL_SetPalette last set. SDL_Flip it calls only for its start-up logo
 // (its frames use it only for a surface that must be locked, which the offscreen driver never
-// gives), so SDL_Flip is passed on untaken, with the SDL_UpdateRects SDL makes inside it. It
+// gives), so SDL_Flip is passed on untaken, with the SDL_UpdateRects SDL makes inside it; the
+// logo's own surface (SDL_CreateRGBSurface, 640 x 400 x 32 before the first frame) is refused,
+// which makes the emulator pass over the logo and its fading. It
 // reads its events with SDL_PollEvent (SDL_WaitEvent while paused), and with
 // usescancodes=false takes a key by its SDL key number.
 //
@@ -158,6 +160,16 @@ public:
         if (started_) ++framesSinceStart_;
     }
 
+    // Whether a surface of this kind, asked for now, is the emulator's start-up logo: the first
+    // 640 x 400 surface of 32 bits after the screen was set and before any frame. Refusing it
+    // lets the emulator pass over the logo and its 0.6 s of fading.
+    bool IsStartUpLogo(int width, int height, int depth) {
+        if (logoPassed_ || screen_ == nullptr || frames_ > 0) return false;
+        if (width != 640 || height != 400 || depth != 32) return false;
+        logoPassed_ = true;
+        return true;
+    }
+
     void EnterFlip() { inFlip_ = true; }
     void LeaveFlip() { inFlip_ = false; }
 
@@ -263,6 +275,7 @@ private:
     bool quitSent_ = false;
     Clock::time_point quitAt_{};
     bool saved_ = false;
+    bool logoPassed_ = false;
     std::unique_ptr<TerminalSession> terminal_;
     Clock::time_point nextTerminalTick_{};
     unsigned long asked_ = 0;
@@ -305,6 +318,14 @@ extern "C" void SDL_UpdateRects(SDL_Surface* screen, int numrects, SDL_Rect* rec
     static const auto next = platform::Next<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
     next(screen, numrects, rects);
     TheBoundary().Shown(screen, numrects, rects);
+}
+
+extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 Rmask, Uint32 Gmask,
+                                             Uint32 Bmask, Uint32 Amask) {
+    static const auto next =
+        platform::Next<SDL_Surface* (*)(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32)>("SDL_CreateRGBSurface");
+    if (TheBoundary().IsStartUpLogo(width, height, depth)) return nullptr;
+    return next(flags, width, height, depth, Rmask, Gmask, Bmask, Amask);
 }
 
 extern "C" int SDL_Flip(SDL_Surface* screen) {

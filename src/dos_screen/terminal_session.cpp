@@ -31,9 +31,10 @@ void NoteResize(int /*signal*/) { resized = 1; }
 // A lone ESC is a key once nothing has followed it for this long: a terminal sends the rest of
 // a sequence at once.
 constexpr milliseconds escapeWait{30};
-// At most one picture this often (text comes at once): a moving picture is a stream of them.
+// At most one picture this often, and one text screen this often: a moving screen is a stream
+// of them.
 constexpr milliseconds pictureGap{33};
-constexpr milliseconds textGap{10};
+constexpr milliseconds textGap{20};
 // The cursor blinks: it stays shown while it was drawn within this time.
 constexpr milliseconds cursorKept{600};
 // How long the way-out chord is shown when the DOS screen opens.

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t fontFileSize = 4096 + 3584 + 2048;
+constexpr int minimumTextLines = 350;
 
 // The order in which characters of the same shape are preferred: the printable ones first (a
 // blank cell is a space, not NUL or FFh), the control range's glyphs last.
@@ -90,6 +91,9 @@ TextRecognizer::TextRecognizer(const DosFonts& fonts) : order_(PreferredOrder())
 }
 
 std::optional<TextScreen> TextRecognizer::Recognize(const DosFrame& frame, const TextScreen* before) const {
+    // The VGA draws its text modes in 350 or 400 lines (the VESA ones in more); a frame of 200
+    // lines is a graphics mode, however blank its cells look.
+    if (frame.height < minimumTextLines) return std::nullopt;
     for (const int dotWidth : {1, 2}) {
         for (const Font& font : fonts_) {
             if (font.height == 0 || frame.width % (8 * dotWidth) != 0 || frame.height % font.height != 0) continue;

@@ -56,14 +56,13 @@ class TextRecognizer {
 public:
     explicit TextRecognizer(const DosFonts& fonts);
 
-    // The frame as text: the first cell geometry (8 x 16, 8 x 14, 8 x 8 dots, or those with every
-    // dot doubled across, as 40-column modes are drawn) that divides the frame and in which every
-    // cell is one glyph in two colours (one cell may carry the cursor, drawn over some of its
-    // rows in its foreground). Nothing when no geometry reads every cell: a graphics mode, or a
-    // program's own font. `before`, the screen read from the frame before (or null), tells the
-    // cursor from a character it looks like: a cell that is the character it held before with
-    // rows filled in its foreground is that character under the cursor (an underline cursor
-    // draws exactly an underscore).
+    // The frame as text, when it has the 350 lines or more of a text mode: the first cell geometry (8 x 16, 8 x 14, 8 x
+    // 8 dots, or those with every dot doubled across, as 40-column modes are drawn) that divides the frame and in which
+    // every cell is one glyph in two colours (one cell may carry the cursor, drawn over some of its rows in its
+    // foreground). Nothing when no geometry reads every cell: a graphics mode, or a program's own font. `before`, the
+    // screen read from the frame before (or null), tells the cursor from a character it looks like: a cell that is the
+    // character it held before with rows filled in its foreground is that character under the cursor (an underline
+    // cursor draws exactly an underscore).
     std::optional<TextScreen> Recognize(const DosFrame& frame, const TextScreen* before = nullptr) const;
 
     // One cell's dots in its two colours.

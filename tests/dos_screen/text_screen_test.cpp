@@ -34,14 +34,15 @@ platform::DosFonts SmallFonts() {
     return fonts;
 }
 
-// A frame of `columns` 8 x 16 cells (dots `dotWidth` pixels wide), each drawn as `cells` says,
-// with `cursorRows` (first, last; -1 for none) filled in the foreground of cell `cursorCell`.
+// A frame of 25 rows of 8 x 16 cells (dots `dotWidth` pixels wide), as a text mode draws it:
+// the top row's cells drawn as `cells` says, with rows `firstCursorRow` to `lastCursorRow` of
+// cell `cursorCell` filled in its foreground; the other rows black.
 DosFrame Draw(const platform::DosFonts& fonts, const std::vector<TextCell>& cells, int dotWidth = 1,
               int cursorCell = -1, int firstCursorRow = 0, int lastCursorRow = -1) {
     DosFrame frame;
     frame.width = static_cast<int>(cells.size()) * 8 * dotWidth;
-    frame.height = 16;
-    frame.pixels.resize(static_cast<std::size_t>(frame.width) * 16);
+    frame.height = 400;
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * 400, black);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         for (int y = 0; y < 16; ++y) {
             auto bits = fonts.rows16[static_cast<std::size_t>(cells[c].character) * 16 + static_cast<std::size_t>(y)];
@@ -79,8 +80,8 @@ TEST(TextScreen, EachCellIsReadAsItsCharacterAndColours) {
         const std::optional<TextScreen> screen = recognizer.Recognize(Draw(fonts, c.drawn, c.dotWidth));
         ASSERT_TRUE(screen.has_value());
         EXPECT_EQ(screen->columns, static_cast<int>(c.read.size()));
-        EXPECT_EQ(screen->rows, 1);
-        EXPECT_EQ(screen->cells, c.read);
+        EXPECT_EQ(screen->rows, 25);
+        EXPECT_EQ(std::vector<TextCell>(screen->cells.begin(), screen->cells.begin() + screen->columns), c.read);
         EXPECT_FALSE(screen->cursorDrawn);
     }
 }
@@ -94,6 +95,11 @@ TEST(TextScreen, ACellOfNoGlyphOrOfThreeColoursIsNoText) {
     DosFrame own = Draw(fonts, {{'A', red, blue}});
     own.pixels[0] = red;  // a dot the font's 'A' does not have: a program's own font
     EXPECT_FALSE(recognizer.Recognize(own).has_value());
+    // A frame of 200 lines is a graphics mode, however much its cells look like blanks.
+    DosFrame graphics = Draw(fonts, {{' ', blue, blue}});
+    graphics.height = 200;
+    graphics.pixels.resize(static_cast<std::size_t>(graphics.width) * 200);
+    EXPECT_FALSE(recognizer.Recognize(graphics).has_value());
     EXPECT_FALSE(platform::ParseDosFonts(std::string(9727, '\0')).has_value());
     EXPECT_TRUE(platform::ParseDosFonts(std::string(9728, '\0')).has_value());
 }
