@@ -73,8 +73,8 @@ void Send(const char* value) {
 }
 
 // Looks the terminal type up without writing to the terminal (newterm would already write):
-// empty when it is usable, else why not.
-Result<> CheckTerminalType(const std::string& type) {
+// its colour facts when it is usable, else why not.
+Result<ColourFacts> CheckTerminalType(const std::string& type) {
     int lookup = 0;
     errno = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
@@ -83,9 +83,10 @@ Result<> CheckTerminalType(const std::string& type) {
         return Fail(0, WhyNoDescription(type, lookup));
     }
     const bool canPlaceCursor = Capability("cup") != nullptr;
+    const ColourFacts facts = LoadedColourFacts();
     del_curterm(cur_term);
     if (!canPlaceCursor) return Fail(0, "lumora: the terminal \"" + type + "\" cannot place the cursor");
-    return {};
+    return facts;
 }
 
 // The modes the reader reads keys and writes the screen in.
@@ -175,8 +176,16 @@ Result<std::unique_ptr<Terminal>> Terminal::Open() {
     Result<std::unique_ptr<SignalPipe>> signals = SignalPipe::Open(HandledSignals());
     if (!signals)
         return Fail(signals.error().code, "lumora: cannot set up the terminal (" + signals.error().message + ")");
-    if (Result<> known = CheckTerminalType(type); !known) return Fail(std::move(known).error());
-    const ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), LookUpColourFacts);
+    Result<ColourFacts> known = CheckTerminalType(type);
+    if (!known) return Fail(std::move(known).error());
+    // TERM's own description is read once for both; another of the same emulator only when the
+    // colours ask for it.
+    const ColourFacts termFacts = *known;
+    const std::string termType = type;
+    const ColourChoice colours = ChooseColours(
+        ColourEnvironmentFrom(std::getenv), [&](const std::string& lookedUp) -> std::optional<ColourFacts> {
+            return lookedUp == termType ? std::optional<ColourFacts>(termFacts) : LookUpColourFacts(lookedUp);
+        });
     // Made before curses starts, finished until it has: should anything after fail, the
     // destructor gives the terminal back.
     auto impl = std::make_unique<Impl>(std::move(*signals));
