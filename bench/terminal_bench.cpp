@@ -302,8 +302,13 @@ ColourCost MeasureColours(const Program& program, const std::map<std::string, st
     ColourCost cost;
     session.Settle(quiet, milliseconds{5000});
     AwaitFreshSecond(session, ticks);
-    session.Mark();
+    // A resize repaints everything; the second one brings the terminal back to 80 columns,
+    // where the keys are measured.
     session.Resize(81, 25);
+    session.Settle(quiet, milliseconds{5000});
+    AwaitFreshSecond(session, ticks);
+    session.Mark();
+    session.Resize(80, 25);
     session.Settle(quiet, milliseconds{5000});
     cost.repaint = session.BytesSinceMark();
     cost.down = Press(session, program.down, ticks).bytes;
