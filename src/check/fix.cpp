@@ -7,7 +7,9 @@
 #include "catalogue/catalogue_readers.h"
 #include "check/byte_checks.h"
 #include "check/reader_pass.h"
+#include "check/tab_expansion.h"
 #include "files/text_file.h"
+#include "issue/art_file.h"
 #include "issue/file_names.h"
 #include "issue/replace_file.h"
 #include "report/report.h"
@@ -35,7 +37,8 @@ bool HasHighBytes(const std::string& text) {
 }
 
 // The repaired bytes of `bytes` and what was done, or nothing to do.
-std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, std::string& out) {
+std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, bool expandTabs,
+                                std::string& out) {
     FixedFile fixed{name, {}, false, false};
     out = bytes;
     std::size_t first = 0;
@@ -49,6 +52,11 @@ std::optional<FixedFile> Repair(const std::string& name, const std::string& byte
     if (crlf != out) {
         out = crlf;
         fixed.what += fixed.what.empty() ? "line ends made CR LF" : "; line ends made CR LF";
+    }
+    // After the conversion, so that every column is one byte.
+    if (expandTabs && out.find('\t') != std::string::npos) {
+        out = WithTabsExpanded(out);
+        fixed.what += fixed.what.empty() ? "TABs expanded" : "; TABs expanded";
     }
     if (fixed.what.empty()) return std::nullopt;
     return fixed;
@@ -124,14 +132,18 @@ struct Planned {
 };
 
 // The repair of `name` when the folder lists it as a file that may be changed.
+// TABs are expanded in texts only: in the catalogue they may be part of a file name, and art
+// draws them itself.
 std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<FolderFile>& listed, const std::string& name,
-                            bool convertText) {
+                            bool convertText, bool expandTabs = true) {
     const auto it = std::find_if(listed.begin(), listed.end(), [&](const FolderFile& f) { return f.name == name; });
     if (it == listed.end() || it->link || it->dosProgram) return std::nullopt;
     const auto bytes = ReadWholeFile(files, name, SIZE_MAX);
     if (!bytes) return std::nullopt;
     Planned planned;
-    auto change = Repair(name, *bytes, convertText, planned.bytes);
+    // Art draws a TAB as blanks to the next stop itself, counting columns its own way.
+    const bool art = issue::IsArtFile(name, issue::ReadSauceRecord(*bytes, bytes->size()));
+    auto change = Repair(name, *bytes, convertText, expandTabs && !art, planned.bytes);
     if (!change) return std::nullopt;
     planned.change = *change;
     return planned;
@@ -146,7 +158,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
 
     // The catalogue first, line ends only: its entries are found in it as repaired.
     std::vector<Planned> planned;
-    auto catalogueFix = Plan(files, listed, catalogueName, false);
+    auto catalogueFix = Plan(files, listed, catalogueName, false, false);
     const auto catalogueBytes =
         catalogueFix ? std::optional<std::string>(catalogueFix->bytes) : ReadWholeFile(files, catalogueName);
     OverlaidFiles overlaid(files, catalogueName, catalogueBytes.value_or(std::string()));
@@ -157,7 +169,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
     // files on the disk by their bytes, and converting would lose them.
     const bool namesPlain = std::none_of(pass.checkedNames.begin(), pass.checkedNames.end(),
                                          [](const NamedFile& n) { return HasHighBytes(n.name); });
-    if (namesPlain) catalogueFix = Plan(files, listed, catalogueName, true);
+    if (namesPlain) catalogueFix = Plan(files, listed, catalogueName, true, false);
     if (catalogueFix) planned.push_back(*catalogueFix);
 
     std::vector<std::string> texts = {files.Locate(issue::loadingScreenFileName)};

@@ -17,7 +17,8 @@ struct FixedFile {
 };
 
 // Repairs the catalogue, LOADING.NOW and every text entry's file: line feeds alone become CR LF,
-// and UTF-8 text becomes code page 437 where every character has a form there. Only files the
+// UTF-8 text becomes code page 437 where every character has a form there, and, outside the
+// catalogue, TABs become blanks (WithTabsExpanded). Only files the
 // folder lists, that are no link and no program, are touched; each is written whole beside
 // itself and renamed over the old one. Nothing is written when `dryRun`.
 std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun);
