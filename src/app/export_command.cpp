@@ -259,9 +259,9 @@ std::optional<std::map<int, std::string>> ReadKeys(const std::string& path, std:
     in.read(script.data(), static_cast<std::streamsize>(script.size()));
     script.resize(static_cast<std::size_t>(in.gcount()));
     if (script.size() > largestScript) return problem = path + ": larger than a key script", std::nullopt;
-    std::optional<std::map<int, std::string>> keys = exporter::ParseEntryKeys(script, problem);
-    if (!keys) problem = path + ": " + problem;
-    return keys;
+    platform::Result<std::map<int, std::string>> keys = exporter::ParseEntryKeys(script);
+    if (!keys) return problem = path + ": " + keys.error().message, std::nullopt;
+    return std::move(*keys);
 }
 
 // Where the browser's emulator was installed: with the installation's data, or beside the
