@@ -8,7 +8,7 @@
 
 #include "dos_screen/dos_frame.h"
 #include "dos_screen/picture_place.h"
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos_screen/text_screen.h"
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 
 namespace platform {
 
