@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "dos_screen/text_screen.h"
 #include "display/attribute_look.h"
+#include "dos_screen/text_screen.h"
 
 namespace platform {
 
