@@ -226,6 +226,7 @@ bool TerminalSession::Tick(Clock::time_point now, const DosFrame& frame, std::ve
     }
     if (!noticeGone_ && now >= noticeUntil_) {
         noticeGone_ = true;
+        clearNotice_ = true;
         drawnText_.reset();  // the row under the notice is drawn again
         dirty_ = true;
     }
@@ -250,6 +251,12 @@ void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
         recognizer_ ? recognizer_->Recognize(frame, drawnText_ ? &*drawnText_ : nullptr) : std::nullopt;
     if (text && (text->columns > geometry.columns || text->rows > geometry.rows)) text.reset();
     std::string out;
+    if (clearNotice_) {
+        // The notice's row blank again, for what the DOS screen draws over it (a picture
+        // leaves the terminal's bottom row free).
+        clearNotice_ = false;
+        out += "\x1b[" + std::to_string(geometry.rows) + ";1H\x1b[0m\x1b[2K";
+    }
     if (!drewSomething_ || newGeometry || drawnAsText_ != text.has_value()) {
         out += "\x1b[0m\x1b[2J";
         if (pixelPath_ == PixelPath::kitty) out += "\x1b_Ga=d\x1b\\";

@@ -83,6 +83,7 @@ private:
     bool noticeShown_ = false;
     Clock::time_point noticeUntil_{};
     bool noticeGone_ = false;
+    bool clearNotice_ = false;
 };
 
 }  // namespace platform
