@@ -237,6 +237,32 @@ bool TerminalSession::Tick(Clock::time_point now, const DosFrame& frame, std::ve
     return false;
 }
 
+std::string TerminalSession::DrawText(Clock::time_point now, TextScreen text) {
+    std::string out;
+    if (text.cursorDrawn) {
+        cursorSeenAt_ = now;
+        cursorColumn_ = text.cursorColumn;
+        cursorRow_ = text.cursorRow;
+    }
+    const bool cursorShown = now - cursorSeenAt_ <= cursorKept;
+    // The blink is not a change of the text.
+    text.cursorDrawn = false;
+    text.cursorColumn = 0;
+    text.cursorRow = 0;
+    const bool sameCursor = cursorShown == drawnCursorShown_ &&
+                            (!cursorShown || (cursorColumn_ == drawnCursorColumn_ && cursorRow_ == drawnCursorRow_));
+    if (!drawnText_ || !(*drawnText_ == text) || !sameCursor) {
+        out += textPainter_->Paint(text, drawnText_ ? &*drawnText_ : nullptr, 1, 1, cursorShown, cursorColumn_,
+                                   cursorRow_);
+    }
+    drawnText_ = std::move(text);
+    drawnCursorShown_ = cursorShown;
+    drawnCursorColumn_ = cursorColumn_;
+    drawnCursorRow_ = cursorRow_;
+    drawnAsText_ = true;
+    return out;
+}
+
 void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
     dirty_ = false;
     lastDraw_ = now;
@@ -263,28 +289,7 @@ void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
         drawnText_.reset();
     }
     if (text) {
-        if (text->cursorDrawn) {
-            cursorSeenAt_ = now;
-            cursorColumn_ = text->cursorColumn;
-            cursorRow_ = text->cursorRow;
-        }
-        const bool cursorShown = now - cursorSeenAt_ <= cursorKept;
-        // The blink is not a change of the text.
-        text->cursorDrawn = false;
-        text->cursorColumn = 0;
-        text->cursorRow = 0;
-        const bool sameCursor =
-            cursorShown == drawnCursorShown_ &&
-            (!cursorShown || (cursorColumn_ == drawnCursorColumn_ && cursorRow_ == drawnCursorRow_));
-        if (!drawnText_ || !(*drawnText_ == *text) || !sameCursor) {
-            out += textPainter_->Paint(*text, drawnText_ ? &*drawnText_ : nullptr, 1, 1, cursorShown, cursorColumn_,
-                                       cursorRow_);
-        }
-        drawnText_ = std::move(text);
-        drawnCursorShown_ = cursorShown;
-        drawnCursorColumn_ = cursorColumn_;
-        drawnCursorRow_ = cursorRow_;
-        drawnAsText_ = true;
+        out += DrawText(now, std::move(*text));
     } else {
         const int spareRows = pixelPath_ == PixelPath::sixel || pixelPath_ == PixelPath::kitty ? 1 : 0;
         out += picturePainter_->Paint(frame, geometry, FitPicture(geometry, spareRows));

@@ -52,6 +52,8 @@ private:
     bool TerminalShowsSixels();
     TerminalGeometry Geometry() const;
     void Draw(Clock::time_point now, const DosFrame& frame);
+    // The bytes that turn the terminal's text into `text` (the cursor as DOS last drew it).
+    std::string DrawText(Clock::time_point now, TextScreen text);
     void Send(const std::string& bytes) const;
     std::string Notice() const;
 
