@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -37,8 +36,8 @@ constexpr std::string_view notConfinedLine = "refused the unpacking helper could
 
 // In the child: only async-signal-safe calls. A group of its own, killed with the reader, no
 // input, its messages into the pipe, the signal mask cleared, then confined for good.
-[[noreturn]] void StartHelper(const char* program, char* const* argv, char* const* environment, int output,
-                              pid_t reader, const platform::Confinement& confinement) {
+[[noreturn]] void StartHelper(const char* program, char* const* argv, int output, pid_t reader,
+                              const platform::Confinement& confinement) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The reader may have died before the line above took effect.
@@ -53,28 +52,8 @@ constexpr std::string_view notConfinedLine = "refused the unpacking helper could
         const ssize_t written = ::write(STDOUT_FILENO, notConfinedLine.data(), notConfinedLine.size());
         ::_exit(written > 0 ? 1 : 127);
     }
-    ::execve(program, argv, environment);
+    ::execve(program, argv, environ);
     ::_exit(127);
-}
-
-// The reader's environment for the helper. In a build with the address sanitizer its leak
-// checker is switched off there: it stops the process's threads through ptrace, which the
-// confinement's system-call filter refuses, and would end every run as a failure. The
-// sanitizer's other checks stay on.
-std::vector<std::string> HelperEnvironment() {
-    std::vector<std::string> settings;
-    for (char** setting = environ; *setting != nullptr; ++setting) settings.emplace_back(*setting);
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr std::string_view optionsName = "ASAN_OPTIONS=";
-    auto options = std::find_if(settings.begin(), settings.end(),
-                                [&](const std::string& setting) { return setting.starts_with(optionsName); });
-    if (options == settings.end()) {
-        settings.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-    } else {
-        *options += options->size() > optionsName.size() ? ":detect_leaks=0" : "detect_leaks=0";
-    }
-#endif
-    return settings;
 }
 
 // The absolute entries of a colon-separated list.
@@ -181,11 +160,6 @@ RunningHelper StartHelperProcess(const std::string& program, const std::string& 
         reason = "an archive or disk image is unpacked only confined, and " + problem;
         return {};
     }
-    std::vector<std::string> settings = HelperEnvironment();
-    std::vector<char*> environment;
-    environment.reserve(settings.size() + 1);
-    for (std::string& setting : settings) environment.push_back(setting.data());
-    environment.push_back(nullptr);
     std::vector<std::string> arguments = {unpackHelperName,
                                           "--members=" + std::to_string(limits.members),
                                           "--bytes=" + std::to_string(limits.unpackedBytes),
@@ -204,7 +178,7 @@ RunningHelper StartHelperProcess(const std::string& program, const std::string& 
     }
     const pid_t reader = ::getpid();
     const pid_t child = ::fork();
-    if (child == 0) StartHelper(program.c_str(), argv.data(), environment.data(), pipeEnds[1], reader, *confinement);
+    if (child == 0) StartHelper(program.c_str(), argv.data(), pipeEnds[1], reader, *confinement);
     ::close(pipeEnds[1]);
     if (child < 0) {
         reason = "cannot start " + program + ": " + std::strerror(errno);
