@@ -120,4 +120,26 @@ TEST(Fix, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(issue.files.files["LUMORA.CFG"].find('\r'), std::string::npos);
 }
 
+TEST(Fix, AFileTooLargeToRepairStopsTheRepairAndStaysAsItWas) {
+    MemoryIssue issue;
+    MakeModernIssue(issue);
+    issue.files.files["LUMORA.CFG"] = CrLfLines({"Nummer 1", "[END]", "Stor", "A.TXT", "0", "0", "Liten", "B.TXT", "0", "0"});
+    const std::string large(check::maxRepairedBytes + 1, '\n');
+    issue.files.files["A.TXT"] = large;
+    issue.files.files["B.TXT"] = "rad\n";
+    const auto fixed = check::FixIssue(issue, false);
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_EQ(fixed[0].name, "A.TXT");
+    EXPECT_TRUE(fixed[0].tooLarge);
+    EXPECT_FALSE(fixed[0].written);
+    EXPECT_EQ(issue.files.files["A.TXT"], large);
+    EXPECT_EQ(issue.files.files["B.TXT"], "rad\n");
+    // One byte less is repaired.
+    issue.files.files["A.TXT"] = std::string(check::maxRepairedBytes, 'x');
+    issue.files.files["A.TXT"].back() = '\n';
+    const auto repaired = check::FixIssue(issue, false);
+    ASSERT_EQ(repaired.size(), 2u);
+    EXPECT_TRUE(repaired[0].written && repaired[1].written);
+}
+
 }  // namespace
