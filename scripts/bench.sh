@@ -19,4 +19,5 @@ echo "== lumora check on a full issue"
 echo "== lumora export"
 "$build/bench/export_bench" "$build/lumora" "$build/demo-issue" "$root/bench/export.md"
 echo "== a DOS picture on the terminal"
-"$build/bench/dos_video_bench" "$build/lumora" "$build/tests/e2e/dos/PICTURE.COM" "$root/bench/dos-video.md"
+"$build/bench/dos_video_bench" "$build/lumora" "$build/tests/e2e/dos/PICTURE.COM" "$build/tests/e2e/dos/MOVING.COM" \
+  "$root/bench/dos-video.md"

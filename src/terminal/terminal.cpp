@@ -62,33 +62,6 @@ const char* Capability(const char* name) {
     return value;
 }
 
-// The colour facts of the terminal description curses has loaded.
-ColourFacts LoadedColourFacts() {
-    ColourFacts facts;
-    facts.colours = tigetnum("colors");
-    facts.pairs = tigetnum("pairs");
-    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
-    const char* rgbString = tigetstr("RGB");
-    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
-                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
-    facts.trueColourFlag = tigetflag("Tc") > 0;
-    return facts;
-}
-
-// Looks a terminal type up in the terminfo database without writing to the terminal, leaving
-// the description loaded before as it was.
-std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
-    TERMINAL* const before = cur_term;
-    int found = 0;
-    std::optional<ColourFacts> facts;
-    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
-        facts = LoadedColourFacts();
-        del_curterm(cur_term);
-    }
-    set_curterm(before);
-    return facts;
-}
-
 extern "C" int PutToStdout(int c) { return std::fputc(c, stdout); }
 
 // Sends a capability string (padding and all) straight to the terminal. Used only where curses
@@ -235,13 +208,12 @@ bool Terminal::Impl::Start(const ColourChoice& colours) {
     SetModes();
     if (haveFoundModes)
         faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
+    // curses' first update clears the screen; from then on curses has nothing of its own to
+    // draw (its window is never written), so that reading a key never makes it update.
+    wnoutrefresh(stdscr);
+    doupdate();
     output.SetUpColours(colours.mode);
     output.TakeSize();
-    // Until the screen has been suspended and resumed once, curses counts it as not yet set up
-    // and flushes its output at every cursor movement, which sends an update row by row in many
-    // small writes. One suspend and resume, before anything is drawn, ends that.
-    endwin();
-    doupdate();
     // curses installs its handlers in newterm; ours go over them. A resize is taken by the
     // keyboard side, never by curses' own handler, which would take a size it cannot address.
     struct sigaction standard {};
@@ -264,11 +236,8 @@ void Terminal::HandOver(const CellScreen& screen) {
     Impl& t = *impl_;
     if (t.finished || t.handedOver) return;
     Present(screen);
-    // The child's output starts where the reader's cursor stands.
-    leaveok(stdscr, FALSE);
-    if (t.output.Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
+    // The child's output starts where the reader's cursor stands, in plain attributes.
+    t.output.MakePlain(&screen);
     // Not endwin: that would leave the alternate screen and the child would start on the
     // shell's old screen instead of the loading screen.
     def_prog_mode();
@@ -326,6 +295,8 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     t.finished = true;
     t.output.SetActive(false);
     t.input.Close();
+    // curses writes the last screen, in the attributes it takes to be in force.
+    t.output.MakePlain();
     if (leaveScreen && !t.handedOver) {
         LeaveClean();
     } else {
