@@ -144,13 +144,11 @@ constexpr std::uint32_t filterArchitecture = 0;
 #endif
 
 // The system calls a confined program never needs and that reach past what Landlock governs:
-// the kernel's modules and images, other processes' memory, file handles that open any file on
-// a file system, namespaces, mounts, keys, BPF programs, performance counters, the clock.
-// Each answers EPERM.
+// the kernel's modules and images, file handles that open any file on a file system,
+// namespaces, mounts, keys, BPF programs, performance counters, the clock. Each answers EPERM.
+// ptrace and the reading of another process's memory stay: Landlock already keeps them within
+// the confined processes, where a sanitizer's leak check needs them.
 constexpr long refusedCalls[] = {
-    SYS_ptrace,
-    SYS_process_vm_readv,
-    SYS_process_vm_writev,
     SYS_kexec_load,
     SYS_kexec_file_load,
     SYS_init_module,
