@@ -83,7 +83,9 @@ TEST_F(RunInPage, ThePicturesRunButtonShowsItsBandsAndFromAFileThePageKeepsItsSt
         if (fact[0] == "origin") origin = fact.at(1);
         if (fact[0] == "request") requests.push_back(fact.at(1));
         if (fact[0] == "console-error") errors.push_back(fact.at(1));
-        if (fact[0] == "served") EXPECT_EQ(fact.at(2), "200") << fact.at(1);
+        if (fact[0] == "served") {
+            EXPECT_EQ(fact.at(2), "200") << fact.at(1);
+        }
         last[fact[0]] = fact;
     }
     ASSERT_FALSE(origin.empty());
