@@ -1,5 +1,5 @@
 # The front door: make build, make demo, make test, make lint, make format, make bench, make fuzz,
-# make install.
+# make install, make deb, make test-deb.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 BUILD_TYPE ?= RelWithDebInfo
@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 600
 # The short fuzz runs that are part of make test.
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps build build-asan build-fuzz demo test test-unit test-asan test-fuzz lint format bench fuzz install clean
+.PHONY: all deps build build-asan build-fuzz demo test test-unit test-asan test-fuzz lint format bench fuzz install deb test-deb clean
 
 all: build
 
@@ -64,5 +64,15 @@ fuzz: build-fuzz
 install: build
 	cmake --install build --prefix $(PREFIX)
 
+# The Debian package, build-deb/lumora_VERSION-1_ARCH.deb, built with debhelper from the same
+# CMake build and its installation rules.
+deb: deps
+	@scripts/build-deb.sh build-deb $(JOBS)
+
+# The package built, checked with lintian, compared with make install, installed with apt-get
+# into a fresh Debian root, used there and removed. A few minutes; .ci/run runs it after make test.
+test-deb: deps
+	@scripts/test-deb.sh build-deb $(JOBS)
+
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-deb

@@ -19,7 +19,11 @@ packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-de
           # Archives and disk images: libarchive, and the tools for what it cannot read.
           libarchive-dev libssl-dev unzip zip arj 7zip lhasa mtools
           # Export: the VGA font renderer, and the checks of the pages it writes.
-          libansilove-dev tidy chromium)
+          libansilove-dev tidy chromium
+          # The Debian package: its build, its checks, and the fresh root its test installs into.
+          debhelper dpkg-dev lintian mmdebstrap
+          # The shell completion and its test.
+          bash-completion)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,7 +15,7 @@ int ReaderCommand(const std::vector<std::string>& arguments);
 int CheckCommand(const std::vector<std::string>& arguments);
 
 // `lumora export [PATH] --output DIR [options]`: the arguments after "export". It runs in the
-// program lumora-export; LaunchExport starts that program, beside the running one, with them.
+// program lumora-export; LaunchExport starts that helper program with them.
 int ExportCommand(const std::vector<std::string>& arguments);
 int LaunchExport(const std::vector<std::string>& arguments);
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/own_folder.h"
 #include "dos/dos_emulator.h"
 #include "exporter/emulator_frames.h"
 #include "exporter/entry_keys.h"
@@ -23,6 +22,7 @@
 #include "exporter/site_emulator.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
+#include "system/install_layout.h"
 #include "system/reader_end.h"
 #include "system/system_services.h"
 
@@ -235,13 +235,11 @@ std::optional<std::map<int, std::string>> ReadKeys(const std::string& path, std:
     return keys;
 }
 
-// Where the browser's emulator was installed: beside the program in a build, under
-// share/lumora when installed.
+// Where the browser's emulator was installed: with the installation's data, or beside the
+// program in a build.
 std::string SiteEmulatorFolder() {
-    const std::string own = OwnFolder();
-    if (own.empty()) return {};
-    const std::string name(exporter::siteEmulatorFolderName);
-    return exporter::FindSiteEmulator({own + name, own + "../share/lumora/" + name});
+    return exporter::FindSiteEmulator(
+        {platform::InstalledPath(platform::InstalledKind::data, exporter::siteEmulatorFolderName)});
 }
 
 int Export(const Request& request) {
@@ -278,7 +276,7 @@ int Export(const Request& request) {
         options.siteEmulatorFolder = SiteEmulatorFolder();
         if (options.siteEmulatorFolder.empty()) {
             return Failure("--run-in-browser: the DOS emulator for the browser is not installed (no " +
-                           std::string(exporter::siteEmulatorFolderName) + " folder beside lumora-export)");
+                           std::string(exporter::siteEmulatorFolderName) + " folder in share/lumora)");
         }
     }
     platform::PosixFileSystem files;

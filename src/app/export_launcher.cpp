@@ -1,4 +1,4 @@
-// `lumora export` hands over to the program lumora-export beside the reader. The exporter draws
+// `lumora export` hands over to the helper program lumora-export. The exporter draws
 // with the VGA font through libansilove, whose image libraries would otherwise be loaded at every
 // start of the reader; apart from the export, the reader never needs them.
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/own_folder.h"
+#include "system/install_layout.h"
 
 namespace app {
 
@@ -22,7 +22,7 @@ constexpr int cannotStartExitCode = 1;
 }  // namespace
 
 int LaunchExport(const std::vector<std::string>& arguments) {
-    const std::string program = OwnFolder() + exportProgram;
+    const std::string program = platform::InstalledPath(platform::InstalledKind::helperProgram, exportProgram);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exportProgram));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -89,6 +89,9 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
     return internalErrorExitCode;
 }
 
+// Memory the terminal library's start takes at most, with plenty to spare.
+constexpr std::size_t terminalStartRoom = std::size_t{1} << 20;
+
 // The reader on the terminal, from the terminal's set-up to the exit code of its end.
 int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -96,6 +99,11 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     }
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
     const platform::StartSignals startSignals = platform::StartSignals::Capture();
+    // The terminal library crashes where memory runs out while it reads the terminal's
+    // description, so room for it is made sure of first: without it the start ends with the
+    // run-time stop 203 (bad_alloc), as every other allocation of the start does. The room is
+    // given back at once. (A call of operator new itself, which no compiler leaves out.)
+    ::operator delete(::operator new(terminalStartRoom));
     platform::Result<std::unique_ptr<platform::Terminal>> opened = platform::Terminal::Open();
     if (!opened) {
         const std::string& why = opened.error().message;

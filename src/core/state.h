@@ -56,6 +56,10 @@ struct State {
     std::int16_t lineCursor = 0;
     std::string lineBuffer;       // at most 80
     std::int16_t textColour = 0;  // its low 8 bits are the attribute
+    // When the store holds ANSI art: textLines hold the characters of its rows (80 each) and
+    // lineAttributes the attribute of each; no colour code applies.
+    bool textIsArt = false;
+    std::array<std::string, maxTextLines + 1> lineAttributes{};
 
     // Loop and clock.
     bool running = false;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "files/text_file.h"
+#include "issue/art_file.h"
 #include "issue/text_reading.h"
 
 namespace issue {
@@ -18,11 +19,21 @@ void ClearTextLines(core::Reader& r) {
     for (int i = 1; i <= core::maxTextLines; ++i) {
         r.state.textLines[static_cast<std::size_t>(i)].assign(clearedLineLength, ' ');
     }
+    r.state.textIsArt = false;
+    r.platform.screen.brightBackgrounds = false;
 }
 
 void LoadTextFile(core::Reader& r) {
+    // ANSI art is drawn into rows of cells; every other file is read as text lines.
+    const auto sauce = ReadFileSauce(r);
+    if (IsArtFile(r, sauce)) {
+        LoadArtFile(r, sauce);
+        return;
+    }
     auto& file = r.platform.dataFile;
     auto& s = r.state;
+    s.textIsArt = false;
+    r.platform.screen.brightBackgrounds = false;
     file.OpenRead(s.articleFileName);
     s.lineCount = 0;
     s.lineCursor = 0;

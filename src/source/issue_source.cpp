@@ -77,7 +77,7 @@ Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, const Ope
     Result<PrivateFolder> folder = PrivateFolder::Make();
     HelperOutcome outcome;
     if (folder) {
-        const std::string helper = options.unpackHelper.empty() ? UnpackHelperBeside() : options.unpackHelper;
+        const std::string helper = options.unpackHelper.empty() ? UnpackHelperPath() : options.unpackHelper;
         outcome = RunUnpackHelper(helper, path, folder->Path(), options.limits, watch);
     } else {
         outcome.reason = folder.error().message;

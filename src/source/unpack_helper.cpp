@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "source/unpack_protocol.h"
+#include "system/install_layout.h"
 
 namespace source {
 
@@ -74,13 +74,8 @@ int TakeLines(std::string& pending, HelperOutcome& outcome, bool& answered, bool
 
 }  // namespace
 
-std::string UnpackHelperBeside() {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return unpackHelperName;
-    const std::string self(path, static_cast<std::size_t>(length));
-    const std::size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + unpackHelperName;
+std::string UnpackHelperPath() {
+    return platform::InstalledPath(platform::InstalledKind::helperProgram, unpackHelperName);
 }
 
 namespace {

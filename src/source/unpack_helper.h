@@ -9,9 +9,10 @@
 
 namespace source {
 
-// The helper's name, and where it is looked for: beside the running program.
+// The helper's name, and where it is looked for: among the installed helper programs, or beside
+// the running program in the build tree.
 inline constexpr const char* unpackHelperName = "lumora-unpack";
-std::string UnpackHelperBeside();
+std::string UnpackHelperPath();
 
 struct HelperOutcome {
     bool unpacked = false;

@@ -85,8 +85,11 @@ void CellScreen::WriteChar(std::uint8_t c) {
         return;
     case 10: LineFeed(); return;
     case 13: cursorColumn_ = 1; return;
-    default: break;
+    default: WriteGlyph(c);
     }
+}
+
+void CellScreen::WriteGlyph(std::uint8_t c) {
     const std::size_t at = Offset(ScreenCursorColumn(), ScreenCursorRow());
     bytes_[at] = c;
     bytes_[at + 1] = currentAttribute;

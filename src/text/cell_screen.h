@@ -28,6 +28,9 @@ public:
     // Attribute of every following write and of the blanks made by clearing, inserting,
     // deleting and scrolling.
     std::uint8_t currentAttribute = 7;
+    // Whether bit 7 of every attribute on the screen is a bright background (the VGA with its
+    // blink switched off, as art with bright backgrounds asks) instead of blink.
+    bool brightBackgrounds = false;
 
     void SetWindow(int left, int top, int right, int bottom);  // screen coordinates; cursor to (1,1)
     void MoveCursor(int column, int row);                      // window-relative; ignored outside it
@@ -38,6 +41,9 @@ public:
     // Codes 7, 8, 10 and 13 are bell, backspace, line feed and carriage return; every other
     // code is shown as its glyph.
     void WriteChar(std::uint8_t c);
+    // Shows `c` as its glyph whatever its code (a bell or backspace too), then moves on as
+    // WriteChar does.
+    void WriteGlyph(std::uint8_t c);
     void WriteText(std::string_view text);  // code page 437 bytes
     void NewLine();
     int CursorColumn() const { return cursorColumn_; }  // window-relative

@@ -44,15 +44,39 @@ void ApplyCodeAt(core::Reader& r, int p) {
     r.platform.screen.currentAttribute = static_cast<std::uint8_t>(value & 0xFF);
 }
 
+// Draws store line `line` of art: its first 79 cells, each in its own attribute and shown as
+// its glyph whatever its code. The attribute in force afterwards is light grey on black, so
+// the blanks that follow (column 80, rows brought in by scrolling) show no colour of the art.
+void RenderArtLine(core::Reader& r, int line) {
+    auto& screen = r.platform.screen;
+    const bool inStore = line >= 1 && line <= core::maxTextLines;
+    const std::string empty;
+    const std::string& text = inStore ? r.state.textLines[static_cast<std::size_t>(line)] : empty;
+    const std::string& attributes = inStore ? r.state.lineAttributes[static_cast<std::size_t>(line)] : empty;
+    for (int p = 1; p <= lastDrawnPosition; ++p) {
+        const auto k = static_cast<std::size_t>(p - 1);
+        const auto ch = k < text.size() ? static_cast<std::uint8_t>(text[k]) : std::uint8_t{' '};
+        screen.currentAttribute = k < attributes.size() ? static_cast<std::uint8_t>(attributes[k]) : std::uint8_t{7};
+        if (r.observer != nullptr) r.observer->PositionShown(line, p, ch, screen.currentAttribute);
+        screen.WriteGlyph(ch);
+    }
+    screen.currentAttribute = 7;
+}
+
 }  // namespace
 
 bool MarkupApplies(const core::Reader& r) {
+    if (r.state.textIsArt) return false;  // art has its colours in its cells
     const int loaded = r.state.loadedArticle;
     if (loaded < 1 || loaded > core::maxArticles) return false;
     return r.state.articleKind[static_cast<std::size_t>(loaded)] == core::MarkedText;
 }
 
 void RenderLine(core::Reader& r, int line, bool applyCodes) {
+    if (r.state.textIsArt) {
+        RenderArtLine(r, line);
+        return;
+    }
     MakeWorkingCopy(r, line);
     auto& screen = r.platform.screen;
     core::ReadingObserver* observer = r.observer;

@@ -1,0 +1,83 @@
+// ANSI art files in the text store.
+#include "issue/art_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "files/text_file.h"
+#include "issue/ansi_art.h"
+#include "issue/file_names.h"
+
+namespace issue {
+
+namespace {
+
+constexpr std::size_t chunkSize = 4096;
+
+// The width a record gives a work, when it is wider than the screen; 80 otherwise.
+int ArtColumns(const std::optional<SauceRecord>& sauce) {
+    if (!sauce.has_value() || sauce->tInfo1 <= artRowCells) return artRowCells;
+    return sauce->tInfo1;
+}
+
+}  // namespace
+
+std::optional<SauceRecord> ReadFileSauce(core::Reader& r) {
+    auto& file = r.platform.dataFile;
+    file.OpenRead(r.state.articleFileName);
+    // Only the end of the file can hold the record: keep the last tailSize bytes read.
+    std::string tail;
+    std::uint64_t size = 0;
+    for (int c = file.Get(); c >= 0; c = file.Get()) {
+        tail.push_back(static_cast<char>(c));
+        ++size;
+        if (tail.size() >= 2 * SauceRecord::tailSize) tail.erase(0, tail.size() - SauceRecord::tailSize);
+    }
+    file.Close();
+    return ReadSauceRecord(tail, size);
+}
+
+bool IsArtFile(const core::Reader& r, const std::optional<SauceRecord>& sauce) {
+    const std::string& name = r.state.articleFileName;
+    return IsAnsiArt(name, sauce.has_value(), sauce.has_value() && sauce->IsAnsiArt(), name == loadingScreenFileName);
+}
+
+void LoadArtFile(core::Reader& r, const std::optional<SauceRecord>& sauce) {
+    auto& s = r.state;
+    auto& file = r.platform.dataFile;
+    AnsiArtInterpreter art({.columns = ArtColumns(sauce), .maxRows = static_cast<std::size_t>(core::maxTextLines)});
+    file.OpenRead(s.articleFileName);
+    // The content ends at the record (or the Ctrl-Z before it); the interpreter also stops at a
+    // Ctrl-Z of its own, at the latest one chunk later.
+    const std::uint64_t end = sauce.has_value() ? sauce->contentEnd : UINT64_MAX;
+    std::uint64_t offset = 0;
+    std::string chunk;
+    for (int c = 0; !art.Finished() && offset < end && (c = file.Get()) >= 0; ++offset) {
+        chunk.push_back(static_cast<char>(c));
+        if (chunk.size() == chunkSize) {
+            art.Feed(chunk);
+            chunk.clear();
+        }
+    }
+    art.Feed(chunk);
+    file.Close();
+
+    const std::vector<ArtRow> rows = art.Rows();
+    s.lineCount = static_cast<std::int16_t>(std::min<std::size_t>(rows.size(), core::maxTextLines));
+    for (int k = 1; k <= s.lineCount; ++k) {
+        const ArtRow& row = rows[static_cast<std::size_t>(k - 1)];
+        std::string& text = s.textLines[static_cast<std::size_t>(k)];
+        std::string& attributes = s.lineAttributes[static_cast<std::size_t>(k)];
+        text.resize(row.size());
+        attributes.resize(row.size());
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            text[c] = static_cast<char>(row[c].character);
+            attributes[c] = static_cast<char>(row[c].attribute);
+        }
+    }
+    s.lineCursor = 0;
+    s.textIsArt = true;
+    r.platform.screen.brightBackgrounds = sauce.has_value() && sauce->BrightBackgrounds();
+}
+
+}  // namespace issue
