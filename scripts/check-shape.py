@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
-"""The shape of src/: each folder one CMake target named after it, no file over 400 lines, no two
-folders that include each other (nor a longer circle of folders), and no two files that call each
-other.
+"""The shape of src/: each folder one room, built as a CMake target named after it, of at most 20
+files; no file over 400 lines; no two folders that include each other (nor a longer circle of
+folders); no two files that call each other; no include across rooms that the rooms' links do not
+allow; the rooms outside the reader (check, source, unpacking, exporter, site) reach the views
+(screen, viewer, control) only through the reader's entry (control/reader_entry.h); and the
+issue's file names (issue/file_names.h) spelled nowhere else as a string of their own.
 
 Folders: a folder includes another when one of its files includes a header of the other.
+
+Links: a room's links are the rooms whose targets its own targets link (target_link_libraries in
+its CMakeLists.txt). A room may include a header of a room it links, and of every room that one
+links PUBLIC, on and on, as CMake hands on what a target needs.
 
 Files: a unit is a header with its source file (a.h and a.cpp are one unit, a lone file its
 own). Unit A calls unit B when A includes B's header and uses one of B's functions: a function
@@ -19,6 +26,13 @@ import re
 import sys
 
 MAX_FILE_LINES = 400
+MAX_FOLDER_FILES = 20
+OUTSIDE_READER = ("check", "source", "unpacking", "exporter", "site")
+VIEWS = ("screen", "viewer", "control")
+READER_ENTRY = "control/reader_entry.h"
+FILE_NAMES = "issue/file_names.h"
+LINK = re.compile(r"target_link_libraries\(\s*([\w-]+)([^)]*)\)")
+TARGET = re.compile(r"\badd_(?:library|executable)\(\s*([\w-]+)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # A function declared or defined at namespace level: an unindented line ending its name in "(".
 FREE_FUNCTION = re.compile(
@@ -32,6 +46,10 @@ def main(root: pathlib.Path) -> int:
     files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp", ".in") and p.is_file())
     texts = {p.relative_to(src).as_posix(): p.read_text(encoding="utf-8", errors="replace") for p in files}
     breaches = [f"{folder}: no CMake target of its name" for folder in folders_without_target(src)]
+    breaches += crowded_folders(src)
+    breaches += includes_outside_links(src, texts)
+    breaches += views_reached_from_outside(texts)
+    breaches += file_names_spelled_again(texts)
     for name, text in texts.items():
         lines = text.count("\n")
         if lines > MAX_FILE_LINES:
@@ -71,6 +89,85 @@ def folders_without_target(src: pathlib.Path) -> list[str]:
         if not re.search(rf"\badd_(?:library|executable)\(\s*{re.escape(folder.name)}\b", text):
             missing.append(folder.name)
     return missing
+
+
+def crowded_folders(src: pathlib.Path) -> list[str]:
+    """Folders of src/ holding more than MAX_FOLDER_FILES files (their CMakeLists.txt counted)."""
+    found = []
+    for folder in sorted(p for p in src.iterdir() if p.is_dir()):
+        count = sum(1 for p in folder.rglob("*") if p.is_file())
+        if count > MAX_FOLDER_FILES:
+            found.append(f"{folder.name}: {count} files (at most {MAX_FOLDER_FILES}): split it into rooms")
+    return found
+
+
+def room_links(src: pathlib.Path) -> dict[str, dict[str, str]]:
+    """For each room, the rooms its targets link, each with PUBLIC or PRIVATE (a link without a
+    keyword counts as PUBLIC, as CMake takes it)."""
+    folders = sorted(p.name for p in src.iterdir() if p.is_dir())
+    cmake = {f: (src / f / "CMakeLists.txt").read_text(encoding="utf-8") if (src / f / "CMakeLists.txt").is_file() else ""
+             for f in folders}
+    room_of = {target: f for f in folders for target in TARGET.findall(cmake[f])}
+    links: dict[str, dict[str, str]] = {f: {} for f in folders}
+    for folder in folders:
+        for _, arguments in LINK.findall(cmake[folder]):
+            visibility = "PUBLIC"
+            for word in arguments.split():
+                if word in ("PUBLIC", "PRIVATE", "INTERFACE"):
+                    visibility = "PRIVATE" if word == "PRIVATE" else "PUBLIC"
+                elif room_of.get(word, folder) != folder and links[folder].get(room_of[word]) != "PUBLIC":
+                    links[folder][room_of[word]] = visibility
+    return links
+
+
+def includes_outside_links(src: pathlib.Path, texts: dict[str, str]) -> list[str]:
+    links = room_links(src)
+
+    def handed_on(room: str, seen: set[str]) -> set[str]:
+        for other, visibility in links.get(room, {}).items():
+            if visibility == "PUBLIC" and other not in seen:
+                seen.add(other)
+                handed_on(other, seen)
+        return seen
+
+    allowed = {}
+    for room, linked in links.items():
+        allowed[room] = set(linked)
+        for other in linked:
+            allowed[room] |= handed_on(other, set())
+    found = []
+    for name, text in texts.items():
+        room = name.split("/")[0]
+        for included in INCLUDE.findall(text):
+            other = included.split("/")[0]
+            if other != room and other in links and other not in allowed.get(room, set()):
+                found.append(f"{name} includes {included}, but room {room} does not link {other}")
+    return found
+
+
+def views_reached_from_outside(texts: dict[str, str]) -> list[str]:
+    found = []
+    for name, text in texts.items():
+        if name.split("/")[0] not in OUTSIDE_READER:
+            continue
+        for included in INCLUDE.findall(text):
+            if included.split("/")[0] in VIEWS and included != READER_ENTRY:
+                found.append(f"{name} includes {included}: outside the reader, the views are reached only "
+                             f"through {READER_ENTRY} and the issue layer")
+    return found
+
+
+def file_names_spelled_again(texts: dict[str, str]) -> list[str]:
+    names = re.findall(r'=\s*"([^"]+)"', texts.get(FILE_NAMES, ""))
+    found = []
+    for name, text in texts.items():
+        if name == FILE_NAMES:
+            continue
+        code = re.sub(r"//[^\n]*", "", text)
+        for spelled in names:
+            if f'"{spelled}"' in code:
+                found.append(f'{name} spells "{spelled}": the issue\'s file names are written once, in {FILE_NAMES}')
+    return found
 
 
 def unit_of(name: str) -> str:

@@ -16,7 +16,7 @@
 
 #include "batch_script.h"
 #include "dos/child_program.h"
-#include "system/system_services.h"
+#include "platform/system_services.h"
 #include "raw_keys.h"
 
 namespace {

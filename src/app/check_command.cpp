@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/current_folder.h"
 #include "check/check.h"
-#include "check/current_folder.h"
 #include "check/fix.h"
 #include "check/output.h"
 #include "source/issue_source.h"

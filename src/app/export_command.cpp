@@ -16,15 +16,16 @@
 #include "dos/dos_emulator.h"
 #include "exporter/emulator_frames.h"
 #include "exporter/entry_keys.h"
-#include "exporter/export_issue.h"
-#include "exporter/output_folder.h"
 #include "exporter/screen_tour.h"
-#include "exporter/site_emulator.h"
 #include "files/file_system.h"
+#include "platform/system_services.h"
+#include "site/export_issue.h"
+#include "site/output_folder.h"
+#include "site/site_emulator.h"
 #include "source/issue_source.h"
 #include "system/install_layout.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -80,12 +81,13 @@ struct Request {
 };
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "lumora export: %s\nTry 'lumora export --help' for more information.\n", problem.c_str());
+    std::fprintf(stderr, "lumora export: %s\nTry 'lumora export --help' for more information.\n",
+                 platform::QuotedForTerminal(problem).c_str());
     return usageExitCode;
 }
 
 int Failure(const std::string& reason) {
-    std::fprintf(stderr, "lumora export: %s\n", reason.c_str());
+    std::fprintf(stderr, "lumora export: %s\n", platform::QuotedForTerminal(reason).c_str());
     return failureExitCode;
 }
 
@@ -259,7 +261,7 @@ int Export(const Request& request) {
     // folder, where they would replace its own files (an article named index.html).
     if (exporter::LiesWithin(output, issue->Folder())) {
         std::fprintf(stderr, "lumora export: %s: the output folder is the issue's folder or inside it\n",
-                     request.output->c_str());
+                     platform::QuotedForTerminal(*request.output).c_str());
         return usageExitCode;
     }
     // The reader names every file relative to the current directory.

@@ -11,6 +11,7 @@
 
 #include "app/commands.h"
 #include "system/install_layout.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -28,7 +29,8 @@ int LaunchExport(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
-    std::fprintf(stderr, "lumora export: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "lumora export: cannot start %s: %s\n", platform::QuotedForTerminal(program).c_str(),
+                 std::strerror(errno));
     return cannotStartExitCode;
 }
 

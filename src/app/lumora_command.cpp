@@ -14,8 +14,9 @@
 #include "dos/dos_emulator.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
+#include "platform/system_services.h"
 #include "system/dos_errors.h"
-#include "system/system_services.h"
+#include "text/terminal_quoting.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
         platform::HasExtension(name, ".BAT") ? RunBatchFile(runner.Emulator(), name, tail) : runner.Run(name, tail);
     if (code != 0) {
         const std::string& problem = runner.Emulator().Problem();
-        std::cerr << "lumora-command: " << name << ": " << (problem.empty() ? platform::DosErrorMeaning(code) : problem)
-                  << '\n';
+        // The name is the issue's, and so may be the problem's text: neither drives the terminal.
+        std::cerr << "lumora-command: " << platform::QuotedForTerminal(name) << ": "
+                  << platform::QuotedForTerminal(problem.empty() ? platform::DosErrorMeaning(code) : problem) << '\n';
     }
     return code;
 }

@@ -15,6 +15,7 @@
 #include "dos/dos_emulator.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -49,7 +50,8 @@ struct Request {
 };
 
 int UsageError(const std::string& problem) {
-    std::fprintf(stderr, "lumora: %s\nTry 'lumora --help' for more information.\n", problem.c_str());
+    std::fprintf(stderr, "lumora: %s\nTry 'lumora --help' for more information.\n",
+                 platform::QuotedForTerminal(problem).c_str());
     return usageExitCode;
 }
 
@@ -80,7 +82,10 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& arguments,
 // One line on the terminal that is written over as an unpack goes on, and wiped at its end.
 class ProgressLine {
 public:
-    void Show(std::string_view line) {
+    void Show(std::string_view given) {
+        // The line names the archive, whose name is a stranger's as much as its contents.
+        const std::string quoted = platform::QuotedForTerminal(given);
+        const std::string_view line = quoted;
         std::string text = "\r" + std::string(line);
         if (line.size() < shownWidth_) text += std::string(shownWidth_ - line.size(), ' ') + "\r" + std::string(line);
         shownWidth_ = line.size();
@@ -98,14 +103,14 @@ int ReadIssueAt(const std::string& path) {
     if (isatty(STDERR_FILENO)) options.progress = [&progressLine](std::string_view line) { progressLine.Show(line); };
     platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
     if (!opened) {
-        std::fprintf(stderr, "lumora: %s\n", opened.error().message.c_str());
+        std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(opened.error().message).c_str());
         return badInputExitCode;
     }
     const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
     // The reader names every file relative to the current directory, which is also the
     // emulator's drive C:.
     if (::chdir(issue->Folder().c_str()) != 0) {
-        std::fprintf(stderr, "lumora: %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "lumora: %s: %s\n", platform::QuotedForTerminal(path).c_str(), std::strerror(errno));
         return badInputExitCode;
     }
     // A stranger's DOS programs run only confined: the emulator, the reader's and that of the
@@ -117,7 +122,7 @@ int ReadIssueAt(const std::string& path) {
     platform::PosixFileSystem files;
     const int exitCode = RunReader(files, [&issue] { issue->Remove(); });
     if (const platform::Result<> kept = issue->KeepChangedColours(); !kept) {
-        std::fprintf(stderr, "lumora: %s\n", kept.error().message.c_str());
+        std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(kept.error().message).c_str());
     }
     return exitCode;
 }

@@ -17,10 +17,11 @@
 #include "core/state.h"
 #include "dos/child_program.h"
 #include "platform/platform.h"
+#include "platform/system_services.h"
 #include "system/fatal_signals.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
 #include "terminal/terminal.h"
+#include "text/terminal_quoting.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ void Report(const std::string& line) {
     sigemptyset(&ignore.sa_mask);
     struct sigaction previous {};
     sigaction(SIGPIPE, &ignore, &previous);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", platform::QuotedForTerminal(line).c_str());
     std::fflush(stderr);
     sigaction(SIGPIPE, &previous, nullptr);
 }

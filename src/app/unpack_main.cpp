@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "source/content_digest.h"
-#include "source/issue_unpacking.h"
 #include "source/unpack_protocol.h"
+#include "unpacking/content_digest.h"
+#include "unpacking/issue_unpacking.h"
 
 namespace {
 

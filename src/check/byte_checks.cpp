@@ -1,13 +1,24 @@
 // Byte checks of text files.
 #include "check/byte_checks.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "check/reading_listener.h"
+#include "issue/sauce_record.h"
 
 namespace check {
 
 namespace {
 
 constexpr char ctrlZ = 26;
+
+std::string SauceNote(const issue::SauceRecord& sauce) {
+    std::string named;
+    if (!sauce.title.empty()) named += " " + Quoted(sauce.title);
+    if (!sauce.author.empty()) named += " by " + Quoted(sauce.author);
+    return "a SAUCE record" + named + ": the description art tools write after the work; the reader never shows it";
+}
 
 }  // namespace
 
@@ -62,12 +73,15 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     const std::string* all = report.Bytes(file);
     if (all == nullptr) return;
     // The reader reads up to the first Ctrl-Z; a run of Ctrl-Z at the very end is the old
-    // end-of-file padding and harmless.
-    const std::size_t end = std::min(all->find(ctrlZ), all->size());
-    if (all->find_first_not_of(ctrlZ, end) != std::string::npos) {
+    // end-of-file padding and harmless, and so is a SAUCE record after it, which art tools write.
+    const auto sauce = issue::ReadSauceRecord(*all, all->size());
+    const std::size_t trailer = sauce.has_value() ? static_cast<std::size_t>(sauce->trailerStart) : all->size();
+    const std::size_t end = std::min({all->find(ctrlZ), all->size(), trailer});
+    if (const std::size_t more = all->find_first_not_of(ctrlZ, end); more != std::string::npos && more < trailer) {
         report.At(file, end, 1, Code::EarlyCtrlZ,
                   "a Ctrl-Z ends the file here for the reader: nothing after it is read");
     }
+    if (sauce.has_value()) report.At(file, trailer, all->size() - trailer, Code::SauceRecord, SauceNote(*sauce));
     const std::string bytes = all->substr(0, end);
     bool nulOnLine = false;
     bool lineFeedSeen = false;

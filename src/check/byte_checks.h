@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/report.h"
+#include "report/report.h"
 
 namespace check {
 

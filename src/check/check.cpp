@@ -2,12 +2,13 @@
 #include "check/check.h"
 
 #include "catalogue/catalogue_readers.h"
+#include "check/art_checks.h"
 #include "check/byte_checks.h"
 #include "check/name_checks.h"
 #include "check/reader_pass.h"
-#include "check/report.h"
 #include "files/dos_names.h"
 #include "issue/file_names.h"
+#include "report/report.h"
 
 namespace check {
 
@@ -15,13 +16,17 @@ CheckResult CheckIssue(IssueFolder& folder) {
     Report report(folder.Files());
     const ReaderPass pass = RunReaderPass(folder.Files(), report);
     CheckBytes(report, std::string(issue::catalogueFileName), true);
-    CheckBytes(report, std::string(issue::loadingScreenFileName), true);
+    const std::string loading(issue::loadingScreenFileName);
+    // In art a line feed alone starts a row, as CR LF does.
+    CheckBytes(report, loading, !IsArt(report, loading));
+    CheckArt(report, loading);
     CheckBytes(report, std::string(issue::colourFileName), false);
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
         if (!text && !batch) continue;
-        CheckBytes(report, entry.fileName, true);
+        CheckBytes(report, entry.fileName, batch || !IsArt(report, entry.fileName));
+        if (text) CheckArt(report, entry.fileName);
         if (!batch) report.Release(entry.fileName);  // a batch file is read again for its commands
     }
     CheckNames(report, pass, folder);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "check/finding.h"
 #include "files/file_system.h"
 #include "files/name_resolver.h"
+#include "report/finding.h"
 
 namespace check {
 

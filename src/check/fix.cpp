@@ -7,10 +7,10 @@
 #include "catalogue/catalogue_readers.h"
 #include "check/byte_checks.h"
 #include "check/reader_pass.h"
-#include "check/report.h"
 #include "files/text_file.h"
 #include "issue/file_names.h"
 #include "issue/replace_file.h"
+#include "report/report.h"
 #include "text/cp437.h"
 
 namespace check {

@@ -6,7 +6,7 @@
 
 #include "check/check.h"
 #include "check/reader_pass.h"
-#include "check/report.h"
+#include "report/report.h"
 
 namespace check {
 

@@ -5,24 +5,11 @@
 #include <cstdio>
 
 #include "check/byte_checks.h"
+#include "text/terminal_quoting.h"
 
 namespace check {
 
 namespace {
-
-std::string Hex(std::uint8_t byte) {
-    char text[5];
-    std::snprintf(text, sizeof text, "\\x%02X", byte);
-    return text;
-}
-
-// The length of the valid UTF-8 sequence at `i` for a character that shows (not a C1
-// control), or 0.
-std::size_t ShownSequenceAt(std::string_view text, std::size_t i) {
-    char32_t codePoint = 0;
-    const std::size_t length = Utf8SequenceAt(text, i, codePoint);
-    return codePoint >= 0x80 && codePoint < 0xA0 ? 0 : length;
-}
 
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
@@ -44,22 +31,7 @@ std::string JsonString(std::string_view text) {
 
 }  // namespace
 
-std::string Printable(std::string_view name) {
-    std::string out;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<std::uint8_t>(name[i]);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += name[i++];
-        } else if (const std::size_t length = byte >= 0x80 ? ShownSequenceAt(name, i) : 0; length != 0) {
-            out.append(name.substr(i, length));
-            i += length;
-        } else {
-            out += Hex(byte);
-            ++i;
-        }
-    }
-    return out;
-}
+std::string Printable(std::string_view name) { return platform::QuotedForTerminal(name); }
 
 std::string GnuLines(const std::vector<Finding>& findings, std::string_view folder) {
     std::string out;

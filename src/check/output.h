@@ -5,13 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "check/finding.h"
+#include "report/finding.h"
 
 namespace check {
 
-// A file name as it may be shown on a terminal: printable ASCII and valid UTF-8 as they are,
-// every other byte (control characters included) as \xNN, so that a stranger's name cannot
-// drive the terminal.
+// A file name as it may be shown on a terminal: the one quoting of every front
+// (platform::QuotedForTerminal), so that a stranger's name cannot drive the terminal.
 std::string Printable(std::string_view name);
 
 // "FILE:LINE:COLUMN: LEVEL: MESSAGE [CODE]" per finding, each name after `folder` (empty for

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "check/reading_listener.h"
-#include "check/report.h"
 #include "files/file_system.h"
+#include "report/report.h"
 
 namespace check {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check/report.h"
 #include "core/reading_observer.h"
 #include "core/state.h"
+#include "report/report.h"
 
 namespace check {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dos/dos_emulator.h"
+#include "platform/services.h"
 #include "system/process.h"
-#include "system/services.h"
 
 namespace platform {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dos/dos_frame.h"
+#include "platform/services.h"
 #include "system/confinement.h"
 #include "system/job_control.h"
-#include "system/services.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dos/dos_emulator.h"
+#include "platform/services.h"
 #include "system/confinement.h"
-#include "system/services.h"
 
 namespace platform {
 

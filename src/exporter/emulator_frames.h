@@ -3,7 +3,7 @@
 #pragma once
 
 #include "exporter/entry_frames.h"
-#include "system/services.h"
+#include "platform/services.h"
 
 namespace exporter {
 

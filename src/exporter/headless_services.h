@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/file_system.h"
-#include "system/services.h"
+#include "platform/services.h"
 #include "text/cell_screen.h"
 
 namespace exporter {

@@ -11,7 +11,7 @@
 
 #include "exporter/headless_services.h"
 #include "files/file_system.h"
-#include "system/services.h"
+#include "platform/services.h"
 #include "text/cell_screen.h"
 
 namespace exporter {

@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t chunkSize = 4096;
 
-// The width a record gives a work, when it is wider than the screen; 80 otherwise.
-int ArtColumns(const std::optional<SauceRecord>& sauce) {
-    if (!sauce.has_value() || sauce->tInfo1 <= artRowCells) return artRowCells;
-    return sauce->tInfo1;
-}
-
 }  // namespace
 
 std::optional<SauceRecord> ReadFileSauce(core::Reader& r) {
@@ -37,9 +31,14 @@ std::optional<SauceRecord> ReadFileSauce(core::Reader& r) {
     return ReadSauceRecord(tail, size);
 }
 
-bool IsArtFile(const core::Reader& r, const std::optional<SauceRecord>& sauce) {
-    const std::string& name = r.state.articleFileName;
-    return IsAnsiArt(name, sauce.has_value(), sauce.has_value() && sauce->IsAnsiArt(), name == loadingScreenFileName);
+bool IsArtFile(std::string_view fileName, const std::optional<SauceRecord>& sauce) {
+    return IsAnsiArt(fileName, sauce.has_value(), sauce.has_value() && sauce->IsAnsiArt(),
+                     fileName == loadingScreenFileName);
+}
+
+int ArtColumns(const std::optional<SauceRecord>& sauce) {
+    if (!sauce.has_value() || sauce->tInfo1 <= artRowCells) return artRowCells;
+    return sauce->tInfo1;
 }
 
 void LoadArtFile(core::Reader& r, const std::optional<SauceRecord>& sauce) {

@@ -15,8 +15,13 @@ namespace issue {
 // which is closed again; none when the file has none.
 std::optional<SauceRecord> ReadFileSauce(core::Reader& r);
 
-// Whether the file named by articleFileName, whose record is `sauce`, is shown as art.
-bool IsArtFile(const core::Reader& r, const std::optional<SauceRecord>& sauce);
+// Whether the file named `fileName` (as the catalogue names it, or the loading screen), whose
+// record is `sauce`, is shown as art (see IsAnsiArt).
+bool IsArtFile(std::string_view fileName, const std::optional<SauceRecord>& sauce);
+
+// The width at which a work with record `sauce` wraps: the record's, when it is wider than the
+// screen; 80 otherwise.
+int ArtColumns(const std::optional<SauceRecord>& sauce);
 
 // Reads the art file named by articleFileName into the store, up to its record: 80 cells a
 // row, at most 500 rows, at least one. Sets lineCount and textIsArt, leaves lineCursor 0, and

@@ -26,7 +26,7 @@ void ClearTextLines(core::Reader& r) {
 void LoadTextFile(core::Reader& r) {
     // ANSI art is drawn into rows of cells; every other file is read as text lines.
     const auto sauce = ReadFileSauce(r);
-    if (IsArtFile(r, sauce)) {
+    if (IsArtFile(r.state.articleFileName, sauce)) {
         LoadArtFile(r, sauce);
         return;
     }

@@ -7,7 +7,7 @@
 
 #include "files/file_system.h"
 #include "files/text_file.h"
-#include "system/services.h"
+#include "platform/services.h"
 #include "text/cell_screen.h"
 
 namespace platform {

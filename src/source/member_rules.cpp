@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "text/cp437.h"
+#include "text/terminal_quoting.h"
 
 namespace source {
 
@@ -67,19 +68,18 @@ platform::Result<std::vector<std::string>> SplitMemberName(std::string_view name
 }
 
 std::string Quoted(std::string_view name) {
+    // Cut first, so that an escape is never cut in two; a quote is escaped as the quotes
+    // around the name would otherwise be ambiguous.
+    const bool cut = name.size() > quotedCharacters;
     std::string text;
-    std::size_t shown = 0;
-    for (std::size_t i = 0; i < name.size() && shown < quotedCharacters; ++i, ++shown) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (IsControl(c) || c == '\'') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            text += escaped;
+    for (const char c : platform::QuotedForTerminal(name.substr(0, quotedCharacters))) {
+        if (c == '\'') {
+            text += "\\x27";
         } else {
-            text += static_cast<char>(c);
+            text += c;
         }
     }
-    if (shown < name.size()) text += "...";
+    if (cut) text += "...";
     return text;
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/services.h"
 #include "system/result.h"
-#include "system/services.h"
 #include "text/cell_screen.h"
 
 namespace platform {

@@ -19,7 +19,7 @@
 #include "dos/child_program.h"
 #include "support/child_directory.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
+#include "platform/system_services.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "source/archive_unpacker.h"
-#include "source/tool_unpacker.h"
+#include "unpacking/archive_unpacker.h"
+#include "unpacking/tool_unpacker.h"
 
 namespace {
 

@@ -213,8 +213,8 @@ TEST(AnsiArt, FindsTheFirstSequence) {
     std::size_t first = 99;
     EXPECT_FALSE(
         issue::HoldsAnsiSequence("A\x1B"
-                                    "B\x1B",
-                                    first));
+                                 "B\x1B",
+                                 first));
     EXPECT_TRUE(issue::HoldsAnsiSequence("A\x1B\x1B[0m", first));
     EXPECT_EQ(first, 2u);
 }

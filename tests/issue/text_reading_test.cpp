@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "system/reader_end.h"
 #include "support/memory_file_system.h"
+#include "system/reader_end.h"
 
 namespace {
 
@@ -38,8 +38,16 @@ TEST(ReadLine, KeepsTheLineUpToItsEndAndFollowsTheLineEndRules) {
         {"a file of LF line ends is one line", "a\nb\nc\n", 80, {"a\nb\nc\n"}},
         {"CR alone ends a line; the LF after a second CR belongs to it", "ab\r\r\nx", 80, {"ab", "", "x"}},
         {"an empty line", "\r\nx", 80, {"", "x"}},
-        {"Ctrl-Z ends the file inside a line", std::string("ab\x1A" "cd\r\n"), 80, {"ab"}},
-        {"Ctrl-Z ends the file at a line's start", std::string("ab\r\n\x1A" "cd\r\n"), 80, {"ab"}},
+        {"Ctrl-Z ends the file inside a line",
+         std::string("ab\x1A"
+                     "cd\r\n"),
+         80,
+         {"ab"}},
+        {"Ctrl-Z ends the file at a line's start",
+         std::string("ab\r\n\x1A"
+                     "cd\r\n"),
+         80,
+         {"ab"}},
         {"an empty file", "", 80, {}},
         {"the last line without its line end", "ab\r\ncd", 80, {"ab", "cd"}},
     };
@@ -54,7 +62,9 @@ TEST(ReadLine, KeepsTheLineUpToItsEndAndFollowsTheLineEndRules) {
 }
 
 TEST(PassOverLine, PassesOneLineButNeverCtrlZ) {
-    OpenFile f("\r\neins\nnoch\r\nzwei\x1A" "drei");
+    OpenFile f(
+        "\r\neins\nnoch\r\nzwei\x1A"
+        "drei");
     issue::PassOverLine(f.file);  // the empty line
     issue::PassOverLine(f.file);  // "eins\nnoch"
     issue::PassOverLine(f.file);  // "zwei", up to Ctrl-Z
@@ -122,7 +132,11 @@ TEST(ReadNumberField, ReadsDecimalAndHexadecimalNumbersOfSixteenBits) {
 }
 
 TEST(ReadNumberField, GivesZeroAtTheEndOfTheFile) {
-    for (const std::string& bytes : {std::string(), std::string("   "), std::string("\x1A" "5\r\n"), std::string(" \x1A" "5")}) {
+    for (const std::string& bytes : {std::string(), std::string("   "),
+                                     std::string("\x1A"
+                                                 "5\r\n"),
+                                     std::string(" \x1A"
+                                                 "5")}) {
         SCOPED_TRACE(bytes);
         OpenFile f(bytes);
         EXPECT_EQ(issue::ReadNumberField(f.file), 0);

@@ -13,7 +13,7 @@
 #include "core/state.h"
 #include "platform/platform.h"
 #include "system/reader_end.h"
-#include "system/services.h"
+#include "platform/services.h"
 #include "support/memory_file_system.h"
 
 namespace testing_support {

@@ -16,7 +16,7 @@
 #include "support/child_directory.h"
 #include "dos/child_program.h"
 #include "system/reader_end.h"
-#include "system/system_services.h"
+#include "platform/system_services.h"
 
 #ifndef CHILD_REPORT_PATH
 #error "CHILD_REPORT_PATH must name the child that reports how it was started"

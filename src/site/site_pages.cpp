@@ -1,5 +1,5 @@
 // The site's HTML and CSS: no script, nothing from outside the folder, UTF-8.
-#include "exporter/site_pages.h"
+#include "site/site_pages.h"
 
 #include <cstdio>
 

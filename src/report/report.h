@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "check/finding.h"
 #include "files/file_system.h"
+#include "report/finding.h"
 
 namespace check {
 

@@ -44,11 +44,14 @@ enum class Code {
     AmbiguousName,
     NotAProgram,
     BatchMissingProgram,
+    AnsiNotArt,
     // Notes: worth a look, but often meant so.
     CodesInPlainText,
     InvisibleText,
     UnnamedFile,
     ColourOutOfRange,
+    SauceRecord,
+    UnknownAnsiSequence,
 };
 
 struct CodeInfo {

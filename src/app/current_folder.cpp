@@ -1,5 +1,5 @@
 // Listing the current directory.
-#include "check/current_folder.h"
+#include "app/current_folder.h"
 
 #include <unistd.h>
 

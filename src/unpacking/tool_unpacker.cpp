@@ -1,6 +1,6 @@
 // 7-Zip as a child: it lists the archive first, the listing is checked, then it unpacks into
 // the private folder, and what it wrote is walked and checked again.
-#include "source/tool_unpacker.h"
+#include "unpacking/tool_unpacker.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "source/member_rules.h"
-#include "source/tool_unpacker.h"
+#include "unpacking/tool_unpacker.h"
 
 namespace source {
 

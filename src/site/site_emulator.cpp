@@ -1,5 +1,5 @@
 // The browser's DOS emulator copied into a site.
-#include "exporter/site_emulator.h"
+#include "site/site_emulator.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 
 #include "exporter/entry_frames.h"
 #include "files/file_system.h"
-#include "system/services.h"
+#include "platform/services.h"
 
 namespace exporter {
 

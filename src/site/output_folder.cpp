@@ -1,5 +1,5 @@
 // The export's output folder through a descriptor of its own and openat/renameat.
-#include "exporter/output_folder.h"
+#include "site/output_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>

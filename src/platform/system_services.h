@@ -1,7 +1,7 @@
 // The real clock and environment of the process.
 #pragma once
 
-#include "system/services.h"
+#include "platform/services.h"
 
 namespace platform {
 

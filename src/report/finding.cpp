@@ -1,5 +1,5 @@
 // The table of finding codes.
-#include "check/finding.h"
+#include "report/finding.h"
 
 namespace check {
 
@@ -35,10 +35,13 @@ const std::vector<CodeInfo>& Codes() {
         {Code::AmbiguousName, "ambiguous-name", Level::Warning},
         {Code::NotAProgram, "not-a-program", Level::Warning},
         {Code::BatchMissingProgram, "batch-missing-program", Level::Warning},
+        {Code::AnsiNotArt, "ansi-not-art", Level::Warning},
         {Code::CodesInPlainText, "codes-in-plain-text", Level::Note},
         {Code::InvisibleText, "invisible-text", Level::Note},
         {Code::UnnamedFile, "unnamed-file", Level::Note},
         {Code::ColourOutOfRange, "colour-out-of-range", Level::Note},
+        {Code::SauceRecord, "sauce-record", Level::Note},
+        {Code::UnknownAnsiSequence, "unknown-ansi-sequence", Level::Note},
     };
     return codes;
 }

@@ -1,7 +1,7 @@
 // Unpacking with libarchive. Names come out as UTF-8: a name the archive marks as UTF-8, or
 // stores in UTF-16 (7z, Joliet), is converted by libarchive; a name stored as bare bytes (DOS
 // ZIPs, LHA, CAB, tar) is kept when it is well-formed UTF-8 and read as code page 437 otherwise.
-#include "source/archive_unpacker.h"
+#include "unpacking/archive_unpacker.h"
 
 #include <archive.h>
 #include <archive_entry.h>

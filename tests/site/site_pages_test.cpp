@@ -1,7 +1,7 @@
 // The site's pages and its output folder: hostile names made harmless, the text layer row by
 // row, the blink overlay, the links between pages, and files written whole and never through a
 // link.
-#include "exporter/site_pages.h"
+#include "site/site_pages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exporter/output_folder.h"
+#include "site/output_folder.h"
 #include "run_command.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The Run section, the player's lines and the about page, in HTML.
-#include "exporter/browser_pages.h"
+#include "site/browser_pages.h"
 
-#include "exporter/site_pages.h"
+#include "site/site_pages.h"
 #include "source/member_rules.h"
 
 namespace exporter {

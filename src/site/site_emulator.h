@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exporter/output_folder.h"
+#include "site/output_folder.h"
 
 namespace exporter {
 

@@ -1,5 +1,5 @@
 // The real clock and environment of the process.
-#include "system/system_services.h"
+#include "platform/system_services.h"
 
 #include <cstdlib>
 #include <ctime>

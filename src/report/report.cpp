@@ -1,5 +1,5 @@
 // Findings with their places: line maps, the files read once, the order of the report.
-#include "check/report.h"
+#include "report/report.h"
 
 #include <algorithm>
 

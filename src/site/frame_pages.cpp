@@ -1,7 +1,7 @@
 // The DOS screen's figure, note and thumbnail in HTML.
-#include "exporter/frame_pages.h"
+#include "site/frame_pages.h"
 
-#include "exporter/site_pages.h"
+#include "site/site_pages.h"
 
 namespace exporter {
 

@@ -1,5 +1,5 @@
 // Exporting an issue: the tour first, then the output folder, the pictures and the pages.
-#include "exporter/export_issue.h"
+#include "site/export_issue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "core/state.h"
-#include "exporter/browser_pages.h"
 #include "exporter/dos_picture.h"
 #include "exporter/entry_frames.h"
-#include "exporter/frame_pages.h"
 #include "exporter/issue_bundle.h"
-#include "exporter/output_folder.h"
 #include "exporter/page_program.h"
 #include "exporter/screen_picture.h"
 #include "exporter/screen_tour.h"
-#include "exporter/site_emulator.h"
-#include "exporter/site_pages.h"
+#include "site/browser_pages.h"
+#include "site/frame_pages.h"
+#include "site/output_folder.h"
+#include "site/site_emulator.h"
+#include "site/site_pages.h"
 #include "text/cp437.h"
 
 namespace exporter {

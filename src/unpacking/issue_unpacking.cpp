@@ -1,5 +1,5 @@
 // Unpacking an archive or image into the folder the reader made for it.
-#include "source/issue_unpacking.h"
+#include "unpacking/issue_unpacking.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "source/archive_unpacker.h"
 #include "source/member_rules.h"
-#include "source/tool_unpacker.h"
 #include "source/unpacked_tree.h"
+#include "unpacking/archive_unpacker.h"
+#include "unpacking/tool_unpacker.h"
 
 namespace source {
 

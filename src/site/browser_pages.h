@@ -9,7 +9,7 @@
 
 #include "exporter/issue_bundle.h"
 #include "exporter/page_program.h"
-#include "exporter/site_emulator.h"
+#include "site/site_emulator.h"
 
 namespace exporter {
 

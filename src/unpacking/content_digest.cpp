@@ -1,5 +1,5 @@
 // The SHA-256 of a file through libcrypto, read in large blocks.
-#include "source/content_digest.h"
+#include "unpacking/content_digest.h"
 
 #include <openssl/evp.h>
 #include <unistd.h>
