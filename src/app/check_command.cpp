@@ -91,17 +91,25 @@ bool ParseOptions(const std::vector<std::string>& arguments, CheckOptions& optio
     return true;
 }
 
-void ReportFixes(const std::vector<check::FixedFile>& fixed, bool dryRun, const std::string& folder) {
+// Names each repair on standard error; false when a file too large to repair stopped them.
+bool ReportFixes(const std::vector<check::FixedFile>& fixed, bool dryRun, const std::string& folder) {
     for (const check::FixedFile& f : fixed) {
         const std::string name = check::Printable(folder + f.name);
+        if (f.tooLarge) {
+            std::fprintf(stderr, "lumora: check: %s is larger than %zu MB, more than --fix repairs; it is unchanged\n",
+                         name.c_str(), check::maxRepairedBytes >> 20);
+            return false;
+        }
         if (dryRun) {
             std::fprintf(stderr, "lumora: check: would fix %s: %s\n", name.c_str(), f.what.c_str());
         } else if (f.written) {
             std::fprintf(stderr, "lumora: check: fixed %s: %s\n", name.c_str(), f.what.c_str());
         } else {
-            std::fprintf(stderr, "lumora: check: could not write %s; it is unchanged\n", name.c_str());
+            std::fprintf(stderr, "lumora: check: could not write %s; it is unchanged (%s)\n", name.c_str(),
+                         check::Printable(f.why).c_str());
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -134,7 +142,7 @@ int CheckCommand(const std::vector<std::string>& arguments) {
         }
     }
     check::CurrentFolder issue;
-    if (options.fix) ReportFixes(check::FixIssue(issue, options.dryRun), options.dryRun, folder);
+    if (options.fix && !ReportFixes(check::FixIssue(issue, options.dryRun), options.dryRun, folder)) return usageExit;
 
     const check::CheckResult result = check::CheckIssue(issue);
     const std::string text =

@@ -12,6 +12,12 @@ public:
     platform::FileSystem& Files() override { return files_; }
     platform::FolderLookup& Folders() override { return folders_; }
     std::vector<FolderFile> List() override;
+    // Through file descriptors: the file is opened without following a link anywhere on its
+    // path, and replaced by a rename in its own folder right after its name was seen to still
+    // name the file that was read (device and inode).
+    RepairOpening OpenForRepair(const std::string& name, std::size_t limit, FileToRepair& file) override;
+    platform::Result<> ReplaceRepaired(const std::string& name, const FileToRepair& file,
+                                       std::string_view bytes) override;
 
 private:
     platform::PosixFileSystem files_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/run_reader.h"
@@ -15,6 +16,8 @@
 #include "dos/dos_emulator.h"
 #include "files/file_system.h"
 #include "source/issue_source.h"
+#include "source/unpacked_tree.h"
+#include "system/ending_signals.h"
 #include "text/terminal_quoting.h"
 
 namespace app {
@@ -98,9 +101,19 @@ private:
 };
 
 int ReadIssueAt(const std::string& path) {
+    // What earlier readers left (killed with SIGKILL, a fault) goes first, without a word.
+    std::vector<std::string> problems;
+    source::SweepStaleFolders(problems);
+    for (const std::string& problem : problems) {
+        std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(problem).c_str());
+    }
     source::OpenOptions options;
     ProgressLine progressLine;
     if (isatty(STDERR_FILENO)) options.progress = [&progressLine](std::string_view line) { progressLine.Show(line); };
+    // From here until the reader's own handlers are in force the ending signals wait, so that
+    // none ends the process with an unpacked copy left behind (the unpack itself takes them,
+    // and removes what it unpacked). Made before the issue, it is let go after the issue's end.
+    platform::EndingSignalsHeld held;
     platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
     if (!opened) {
         std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(opened.error().message).c_str());
@@ -120,11 +133,19 @@ int ReadIssueAt(const std::string& path) {
     }
     issue->RestoreSavedColours();
     platform::PosixFileSystem files;
-    const int exitCode = RunReader(files, [&issue] { issue->Remove(); });
-    if (const platform::Result<> kept = issue->KeepChangedColours(); !kept) {
-        std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(kept.error().message).c_str());
-    }
-    return exitCode;
+    RunHooks hooks;
+    hooks.maskAtStart = &held.MaskFound();
+    hooks.started = [&held] { held.Release(); };
+    // Every end removes the unpacked copy before the process may end.
+    hooks.ending = [&issue](bool bySignal) {
+        if (!bySignal) {
+            if (const platform::Result<> kept = issue->KeepChangedColours(); !kept) {
+                std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(kept.error().message).c_str());
+            }
+        }
+        issue->Remove();
+    };
+    return RunReader(files, hooks);
 }
 
 }  // namespace

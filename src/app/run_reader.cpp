@@ -18,6 +18,7 @@
 #include "dos/child_program.h"
 #include "platform/platform.h"
 #include "platform/system_services.h"
+#include "system/ending_signals.h"
 #include "system/fatal_signals.h"
 #include "system/reader_end.h"
 #include "terminal/terminal.h"
@@ -40,6 +41,13 @@ void Report(const std::string& line) {
     sigaction(SIGPIPE, &ignore, &previous);
     std::fprintf(stderr, "%s\n", platform::QuotedForTerminal(line).c_str());
     std::fflush(stderr);
+    // While the end holds the ending signals back, the write's SIGPIPE waits instead of being
+    // dropped: it is taken here, so that it cannot end the process after all.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now{};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {}
     sigaction(SIGPIPE, &previous, nullptr);
 }
 
@@ -71,20 +79,25 @@ int Complain(const std::string& reason, int exitCode) {
 }
 
 // Gives the terminal back and turns `end` into the process's exit code. Only an orderly end
-// leaves what the reader showed readable in the terminal. `beforeSignalEnd` runs just before the
-// process ends by a signal.
+// leaves what the reader showed readable in the terminal. The ending signals are held back from
+// before the terminal puts back the actions it replaced until the front's end is done, so no
+// signal can end the process in between; one that came meanwhile arrives after that.
 int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, const platform::ReaderEnd& end,
-           const std::function<void()>& beforeSignalEnd) {
+           const RunHooks& hooks) {
     using Kind = platform::ReaderEnd::Kind;
+    platform::EndingSignalsHeld held;
     terminal.Finish(screen, end.kind == Kind::stopped);
+    if (end.kind == Kind::runTimeError) Report(platform::RunTimeErrorReport(end));
+    if (hooks.ending) hooks.ending(end.kind == Kind::signal);
     switch (end.kind) {
-    case Kind::stopped: return end.code;
-    case Kind::runTimeError: Report(platform::RunTimeErrorReport(end)); return end.code;
+    case Kind::stopped:
+    case Kind::runTimeError: return end.code;
     case Kind::signal:
-        // Ends by the same signal, so the parent sees how the reader was stopped.
-        if (beforeSignalEnd) beforeSignalEnd();
+        // Ends by the same signal, so the parent sees how the reader was stopped: raised while
+        // held, it arrives as they are let through.
         std::signal(end.code, SIG_DFL);
         std::raise(end.code);
+        held.Release();
         return 128 + end.code;
     }
     return internalErrorExitCode;
@@ -94,12 +107,13 @@ int Finish(platform::Terminal& terminal, const platform::CellScreen& screen, con
 constexpr std::size_t terminalStartRoom = std::size_t{1} << 20;
 
 // The reader on the terminal, from the terminal's set-up to the exit code of its end.
-int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
+int RunReaderOnTerminal(platform::FileSystem& files, const RunHooks& hooks) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return Complain("standard input and output must be a terminal", badStartExitCode);
     }
     // Before the terminal installs its handlers: a child gets the signals the reader was given.
-    const platform::StartSignals startSignals = platform::StartSignals::Capture();
+    platform::StartSignals startSignals = platform::StartSignals::Capture();
+    if (hooks.maskAtStart != nullptr) startSignals.mask = *hooks.maskAtStart;
     // The terminal library crashes where memory runs out while it reads the terminal's
     // description, so room for it is made sure of first: without it the start ends with the
     // run-time stop 203 (bad_alloc), as every other allocation of the start does. The room is
@@ -111,6 +125,7 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
         return Complain(why.empty() ? "cannot use this terminal" : why, badStartExitCode);
     }
     std::unique_ptr<platform::Terminal> terminal = std::move(*opened);
+    if (hooks.started) hooks.started();
 
     platform::SystemClock clock;
     platform::ProcessEnvironment environment;
@@ -121,27 +136,30 @@ int RunReaderOnTerminal(platform::FileSystem& files, const std::function<void()>
     try {
         control::StartUp(reader);
     } catch (const platform::ReaderEnd& end) {
-        const int exitCode = Finish(*terminal, platform.screen, end, beforeSignalEnd);
+        const int exitCode = Finish(*terminal, platform.screen, end, hooks);
         // Said after the end, where it stays readable: on the run-error screen there is no room.
         if (!runner.Emulator().EndNotice().empty()) Complain(runner.Emulator().EndNotice(), exitCode);
         return exitCode;
     } catch (const std::bad_alloc&) {
         return Finish(*terminal, platform.screen, platform::ReaderEnd::RunTimeError(platform::dos::heapOverflow),
-                      beforeSignalEnd);
+                      hooks);
     } catch (const std::exception& failure) {
         // Whatever went wrong, the user's terminal is given back in order.
+        platform::EndingSignalsHeld held;
         terminal->Finish(platform.screen, false);
-        return Complain(std::string("internal error: ") + failure.what(), internalErrorExitCode);
+        const int code = Complain(std::string("internal error: ") + failure.what(), internalErrorExitCode);
+        if (hooks.ending) hooks.ending(false);
+        return code;
     }
 }
 
 }  // namespace
 
-int RunReader(platform::FileSystem& files, const std::function<void()>& beforeSignalEnd) {
+int RunReader(platform::FileSystem& files, const RunHooks& hooks) {
     const std::terminate_handler previous = std::set_terminate(EndAtTerminate);
     int exitCode = 0;
     try {
-        exitCode = RunReaderOnTerminal(files, beforeSignalEnd);
+        exitCode = RunReaderOnTerminal(files, hooks);
     } catch (const std::bad_alloc&) {
         // Out of memory before the reader ran (the terminal's set-up), or while its end was
         // being reported: any terminal it had has been given back by its destructor.

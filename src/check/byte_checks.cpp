@@ -69,7 +69,8 @@ bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
     return found;
 }
 
-void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
+void CheckBytes(Report& report, const std::string& file, TextRole role) {
+    const bool lineEndsMatter = role != TextRole::colourFile && role != TextRole::art;
     const std::string* all = report.Bytes(file);
     if (all == nullptr) return;
     // The reader reads up to the first Ctrl-Z; a run of Ctrl-Z at the very end is the old
@@ -84,10 +85,20 @@ void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter) {
     if (sauce.has_value()) report.At(file, trailer, all->size() - trailer, Code::SauceRecord, SauceNote(*sauce));
     const std::string bytes = all->substr(0, end);
     bool nulOnLine = false;
+    bool tabOnLine = false;
     bool lineFeedSeen = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '\r' || c == '\n') nulOnLine = false;
+        if (c == '\r' || c == '\n') nulOnLine = tabOnLine = false;
+        // The reader writes every byte as its glyph, as DOS's screen does: a TAB is one "○".
+        if (c == '\t' && (role == TextRole::catalogue || role == TextRole::shownText) && !tabOnLine) {
+            tabOnLine = true;
+            report.At(file, i, 1, Code::Tab,
+                      role == TextRole::shownText
+                          ? "a TAB shows as \u201C\u25CB\u201D in the reader, not as blanks (lumora check --fix "
+                            "expands it to blanks up to the next multiple of 8 columns)"
+                          : "a TAB shows as \u201C\u25CB\u201D in the reader, not as blanks");
+        }
         if (c == '\0' && !nulOnLine) {
             nulOnLine = true;
             report.At(file, i, 1, Code::NulByte, "a NUL byte: it shows as a blank");

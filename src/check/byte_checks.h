@@ -9,10 +9,18 @@
 
 namespace check {
 
+// What a file is to the reader, for the checks that concern only some files.
+enum class TextRole {
+    catalogue,   // shown in part, and names files: --fix changes its line ends only
+    shownText,   // LOADING.NOW and the texts of entries
+    batchFile,   // run, never shown
+    art,         // ANSI art, drawn by its own rules: a line feed alone starts a row, a TAB moves on
+    colourFile,  // numbers only, whose reading passes over any line end and blank
+};
+
 // What `file` holds that the reader reads otherwise than a modern editor shows it. Line feeds
-// alone are reported when `lineEndsMatter` (every text but the colour file, whose numbers
-// pass over any line end).
-void CheckBytes(Report& report, const std::string& file, bool lineEndsMatter);
+// alone are reported in every file but the colour file, TABs in the files the reader shows.
+void CheckBytes(Report& report, const std::string& file, TextRole role);
 
 // The length of the valid UTF-8 sequence of two to four bytes that starts at `i` of `bytes`,
 // with its code point in `codePoint`; 0 when none starts there.

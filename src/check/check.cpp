@@ -15,17 +15,19 @@ namespace check {
 CheckResult CheckIssue(IssueFolder& folder) {
     Report report(folder.Files());
     const ReaderPass pass = RunReaderPass(folder.Files(), report);
-    CheckBytes(report, std::string(issue::catalogueFileName), true);
+    CheckBytes(report, std::string(issue::catalogueFileName), TextRole::catalogue);
     const std::string loading(issue::loadingScreenFileName);
-    // In art a line feed alone starts a row, as CR LF does.
-    CheckBytes(report, loading, !IsArt(report, loading));
+    CheckBytes(report, loading, IsArt(report, loading) ? TextRole::art : TextRole::shownText);
     CheckArt(report, loading);
-    CheckBytes(report, std::string(issue::colourFileName), false);
+    CheckBytes(report, std::string(issue::colourFileName), TextRole::colourFile);
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         const bool batch = entry.kind == core::External && platform::HasExtension(entry.fileName, ".BAT");
         if (!text && !batch) continue;
-        CheckBytes(report, entry.fileName, batch || !IsArt(report, entry.fileName));
+        const TextRole role = batch                           ? TextRole::batchFile
+                              : IsArt(report, entry.fileName) ? TextRole::art
+                                                              : TextRole::shownText;
+        CheckBytes(report, entry.fileName, role);
         if (text) CheckArt(report, entry.fileName);
         if (!batch) report.Release(entry.fileName);  // a batch file is read again for its commands
     }

@@ -7,7 +7,10 @@
 #include "catalogue/catalogue_readers.h"
 #include "check/byte_checks.h"
 #include "check/reader_pass.h"
+#include "check/tab_expansion.h"
+#include "files/dos_names.h"
 #include "files/text_file.h"
+#include "issue/art_file.h"
 #include "issue/file_names.h"
 #include "issue/replace_file.h"
 #include "report/report.h"
@@ -35,7 +38,8 @@ bool HasHighBytes(const std::string& text) {
 }
 
 // The repaired bytes of `bytes` and what was done, or nothing to do.
-std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, std::string& out) {
+std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, bool expandTabs,
+                                std::string& out) {
     FixedFile fixed{name, {}, false, false};
     out = bytes;
     std::size_t first = 0;
@@ -49,6 +53,11 @@ std::optional<FixedFile> Repair(const std::string& name, const std::string& byte
     if (crlf != out) {
         out = crlf;
         fixed.what += fixed.what.empty() ? "line ends made CR LF" : "; line ends made CR LF";
+    }
+    // After the conversion, so that every column is one byte.
+    if (expandTabs && out.find('\t') != std::string::npos) {
+        out = WithTabsExpanded(out);
+        fixed.what += fixed.what.empty() ? "TABs expanded" : "; TABs expanded";
     }
     if (fixed.what.empty()) return std::nullopt;
     return fixed;
@@ -121,66 +130,125 @@ private:
 struct Planned {
     FixedFile change;
     std::string bytes;
+    FileToRepair file;
 };
 
-// The repair of `name` when the folder lists it as a file that may be changed.
-std::optional<Planned> Plan(platform::FileSystem& files, const std::vector<FolderFile>& listed, const std::string& name,
-                            bool convertText) {
+// Whether the bytes read are a DOS program's, which no repair touches.
+bool IsDosProgramBytes(const std::string& name, const std::string& bytes) {
+    return platform::HasExtension(name, ".COM") || bytes.rfind("MZ", 0) == 0;
+}
+
+// Opens `name` for a repair when the folder lists it as a file that may be changed, and judges
+// it by what was opened: nothing for a link, a program or a file that cannot be read.
+std::optional<Planned> Open(IssueFolder& folder, const std::vector<FolderFile>& listed, const std::string& name) {
     const auto it = std::find_if(listed.begin(), listed.end(), [&](const FolderFile& f) { return f.name == name; });
     if (it == listed.end() || it->link || it->dosProgram) return std::nullopt;
-    const auto bytes = ReadWholeFile(files, name, SIZE_MAX);
-    if (!bytes) return std::nullopt;
     Planned planned;
-    auto change = Repair(name, *bytes, convertText, planned.bytes);
-    if (!change) return std::nullopt;
-    planned.change = *change;
+    planned.change = FixedFile{name, {}, false, false, false, {}};
+    switch (folder.OpenForRepair(name, maxRepairedBytes, planned.file)) {
+    case RepairOpening::skipped: return std::nullopt;
+    case RepairOpening::tooLarge: planned.change.tooLarge = true; return planned;
+    case RepairOpening::read: break;
+    }
+    if (IsDosProgramBytes(name, planned.file.bytes)) return std::nullopt;
     return planned;
 }
 
-}  // namespace
+// The repaired bytes of an opened file into `planned`; false when there is nothing to repair.
+// TABs are expanded in texts only: in the catalogue they may be part of a file name, and art
+// draws them itself, counting columns its own way.
+bool PlanRepair(Planned& planned, bool convertText, bool expandTabs) {
+    const std::string& bytes = planned.file.bytes;
+    const bool art = expandTabs && issue::IsArtFile(planned.change.name, issue::ReadSauceRecord(bytes, bytes.size()));
+    auto change = Repair(planned.change.name, bytes, convertText, expandTabs && !art, planned.bytes);
+    if (!change) return false;
+    planned.change = *change;
+    return true;
+}
 
-std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
-    platform::FileSystem& files = folder.Files();
-    const std::vector<FolderFile> listed = folder.List();
-    const std::string catalogueName = files.Locate(issue::catalogueFileName);
-
-    // The catalogue first, line ends only: its entries are found in it as repaired.
-    std::vector<Planned> planned;
-    auto catalogueFix = Plan(files, listed, catalogueName, false);
-    const auto catalogueBytes =
-        catalogueFix ? std::optional<std::string>(catalogueFix->bytes) : ReadWholeFile(files, catalogueName);
-    OverlaidFiles overlaid(files, catalogueName, catalogueBytes.value_or(std::string()));
-    Report scratch(overlaid);
-    const ReaderPass pass = RunReaderPass(overlaid, scratch);
-
-    // Its text is converted only when no file name in it has letters above 127: those name
-    // files on the disk by their bytes, and converting would lose them.
-    const bool namesPlain = std::none_of(pass.checkedNames.begin(), pass.checkedNames.end(),
-                                         [](const NamedFile& n) { return HasHighBytes(n.name); });
-    if (namesPlain) catalogueFix = Plan(files, listed, catalogueName, true);
-    if (catalogueFix) planned.push_back(*catalogueFix);
-
+// LOADING.NOW and the files of text entries, each once, leaving out the catalogue and any file
+// that an entry also runs as a program.
+std::vector<std::string> TextsToRepair(platform::FileSystem& files, const ReaderPass& pass,
+                                       const std::string& catalogueName) {
     std::vector<std::string> texts = {files.Locate(issue::loadingScreenFileName)};
     std::vector<std::string> programs;
     for (const OpenedEntry& entry : pass.entries) {
         const bool text = entry.kind == core::MarkedText || entry.kind == core::PlainText;
         (text ? texts : programs).push_back(files.Locate(entry.fileName));
     }
-    std::vector<std::string> done = {catalogueName};
+    std::vector<std::string> chosen;
     for (const std::string& name : texts) {
-        if (std::find(done.begin(), done.end(), name) != done.end()) continue;
+        if (name == catalogueName || std::find(chosen.begin(), chosen.end(), name) != chosen.end()) continue;
         if (std::find(programs.begin(), programs.end(), name) != programs.end()) continue;
-        done.push_back(name);
-        if (auto plan = Plan(files, listed, name, true)) planned.push_back(*plan);
+        chosen.push_back(name);
     }
+    return chosen;
+}
 
+}  // namespace
+
+RepairOpening IssueFolder::OpenForRepair(const std::string& name, std::size_t limit, FileToRepair& file) {
+    auto bytes = ReadWholeFile(Files(), name, limit + 1);
+    if (!bytes) return RepairOpening::skipped;
+    if (bytes->size() > limit) return RepairOpening::tooLarge;
+    file.bytes = std::move(*bytes);
+    return RepairOpening::read;
+}
+
+platform::Result<> IssueFolder::ReplaceRepaired(const std::string& name, const FileToRepair&, std::string_view bytes) {
+    return issue::ReplaceFileContents(Files(), name, bytes);
+}
+
+std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
+    platform::FileSystem& files = folder.Files();
+    const std::vector<FolderFile> listed = folder.List();
+    const std::string catalogueName = files.Locate(issue::catalogueFileName);
     std::vector<FixedFile> fixed;
-    for (Planned& p : planned) {
-        if (!dryRun) {
-            p.change.written = issue::ReplaceFileContents(files, p.change.name, p.bytes).has_value();
+    // Writes one planned repair (none on a dry run); false once the repair has to stop.
+    auto apply = [&](Planned& p) {
+        if (!dryRun && !p.change.tooLarge) {
+            const platform::Result<> replaced = folder.ReplaceRepaired(p.change.name, p.file, p.bytes);
+            p.change.written = replaced.has_value();
             p.change.failed = !p.change.written;
+            if (!replaced) p.change.why = replaced.error().message;
         }
         fixed.push_back(p.change);
+        return !p.change.tooLarge;
+    };
+
+    // The catalogue first, opened once. Its entries are found in it with its line ends
+    // repaired.
+    std::optional<Planned> catalogue = Open(folder, listed, catalogueName);
+    if (catalogue && catalogue->change.tooLarge) {
+        apply(*catalogue);
+        return fixed;
+    }
+    std::optional<std::string> catalogueBytes;
+    if (catalogue) {
+        catalogueBytes = WithCrLfLineEnds(catalogue->file.bytes);
+    } else {
+        catalogueBytes = ReadWholeFile(files, catalogueName);
+    }
+    OverlaidFiles overlaid(files, catalogueName, catalogueBytes.value_or(std::string()));
+    Report scratch(overlaid);
+    const ReaderPass pass = RunReaderPass(overlaid, scratch);
+    catalogueBytes.reset();
+
+    // Its text is converted only when no file name in it has letters above 127: those name
+    // files on the disk by their bytes, and converting would lose them.
+    const bool namesPlain = std::none_of(pass.checkedNames.begin(), pass.checkedNames.end(),
+                                         [](const NamedFile& n) { return HasHighBytes(n.name); });
+    if (catalogue && PlanRepair(*catalogue, namesPlain, false) && !apply(*catalogue)) return fixed;
+    catalogue.reset();
+
+    for (const std::string& name : TextsToRepair(files, pass, catalogueName)) {
+        std::optional<Planned> text = Open(folder, listed, name);
+        if (!text) continue;
+        if (text->change.tooLarge) {
+            apply(*text);
+            return fixed;
+        }
+        if (PlanRepair(*text, true, true) && !apply(*text)) return fixed;
     }
     return fixed;
 }

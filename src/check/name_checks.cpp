@@ -49,11 +49,42 @@ bool IsDosPart(std::string_view part) {
     return letters.find('/') == std::string::npos && platform::IsPlainDosPath(letters);
 }
 
-void CheckCase(Report& report, IssueFolder& issue, const NamedFile& named) {
+// The last part of a path, after either separator.
+std::string_view LastPart(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The files beside `path` (a file of the folder, as found) that spell its name in another letter case.
+std::vector<std::string> OtherCaseSiblings(const std::vector<FolderFile>& folder, std::string_view path) {
+    const std::string_view folderPart = path.substr(0, path.size() - LastPart(path).size());
+    std::vector<std::string> siblings;
+    for (const FolderFile& f : folder) {
+        const std::string_view name = f.name;
+        if (name == path || !name.starts_with(folderPart) ||
+            name.find('/', folderPart.size()) != std::string_view::npos)
+            continue;
+        if (platform::SameLettersWithoutCase(LastPart(path), LastPart(name))) siblings.push_back(f.name);
+    }
+    return siblings;
+}
+
+void CheckCase(Report& report, IssueFolder& issue, const std::vector<FolderFile>& folder, const NamedFile& named) {
     const platform::ResolvedName found = platform::ResolveName(issue.Folders(), {}, named.name);
     const std::string_view cfg = issue::catalogueFileName;
     const std::size_t length = std::max<std::size_t>(named.name.size(), 1);
-    if (!found.choices.empty()) {
+    // The exact spelling wins for the reader, but copied to a DOS disk, or unpacked where letter
+    // case does not count, only one of the files is kept.
+    const std::vector<std::string> siblings =
+        found.match == platform::NameMatch::exact ? OtherCaseSiblings(folder, found.path) : std::vector<std::string>{};
+    if (!siblings.empty()) {
+        std::string names;
+        for (const std::string& name : siblings) names += " " + Quoted(name);
+        report.At(cfg, named.at, length, Code::AmbiguousName,
+                  Quoted(named.name) +
+                      " is found as it is spelled, but other files match it in another letter case:" + names +
+                      "; on a DOS disk, or unpacked where letter case does not count, only one of them is kept");
+    } else if (!found.choices.empty()) {
         std::string names;
         for (const platform::NameChoice& choice : found.choices) {
             for (const std::string& name : choice.names) names += " " + Quoted(name);
@@ -172,7 +203,7 @@ void CheckNames(Report& report, const ReaderPass& pass, IssueFolder& issue) {
                           " is not a DOS name (up to eight characters, a full stop and up to three): "
                           "the DOS emulator cannot open it");
         }
-        CheckCase(report, issue, named);
+        CheckCase(report, issue, folder, named);
         used.insert(files.Locate(named.name));
     }
     for (const OpenedEntry& entry : pass.entries) {

@@ -96,9 +96,12 @@ void ReadingListener::TextCut(TextField field, std::string_view file, std::uint6
     // Blanks at the end of a line are never missed.
     if (OnlyBlanks(bytes, start + kept, start + length)) return;
     const FieldRule rule = RuleOf(field);
+    // An article's line is cut at a count of bytes, colour codes included, though they never show.
+    const std::string size = field == TextField::TextLine
+                                 ? std::to_string(length) + " bytes long (a colour code's four bytes count too)"
+                                 : std::to_string(length) + " characters long";
     report_.At(file, start + kept, length - kept, rule.code,
-               std::string(rule.what) + " is " + std::to_string(length) +
-                   " characters long; the reader keeps the first " + std::to_string(kept));
+               std::string(rule.what) + " is " + size + "; the reader keeps the first " + std::to_string(kept));
 }
 
 void ReadingListener::RestUnread(std::string_view file, std::uint64_t offset) {

@@ -310,8 +310,8 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
     // network. Where the kernel cannot confine it, a program the environment asks to confine
     // (one from an archive) is not run; any other runs as it always has.
     std::string problem;
-    const std::unique_ptr<Confinement> confinement = Confinement::Prepare(
-        EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video), problem);
+    const std::unique_ptr<Confinement> confinement =
+        prepare_(EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video), problem);
     if (!confinement && environment_.Get(dosConfinementVariable) == "required") {
         endNotice_ = "a DOS program of the issue was not run: " + problem;
         return Fail(dos::accessDenied, "DOS programs from an archive run only confined, and " + problem);

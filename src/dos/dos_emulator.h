@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,8 +98,12 @@ std::string_view DosScreenImage();
 class DosEmulator {
 public:
     // The emulator runs with the signals of `start` (see StartAndWait).
-    explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture())
-        : environment_(environment), start_(start) {}
+    // How a run's confinement is prepared: Confinement::Prepare, or a stand-in in tests.
+    using PrepareConfinement = std::unique_ptr<Confinement> (*)(const ConfinementRules&, std::string&);
+
+    explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture(),
+                         PrepareConfinement prepare = &Confinement::Prepare)
+        : environment_(environment), start_(start), prepare_(prepare) {}
 
     // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
     // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
@@ -131,6 +136,7 @@ private:
 
     Environment& environment_;
     StartSignals start_;
+    PrepareConfinement prepare_;
     std::string problem_;
     std::string endNotice_;
 };

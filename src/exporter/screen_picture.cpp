@@ -26,13 +26,15 @@ public:
     Render(const Render&) = delete;
     Render& operator=(const Render&) = delete;
 
-    std::string Png(std::array<std::uint8_t, platform::CellScreen::byteCount>& cells, int scale) {
+    std::string Png(std::array<std::uint8_t, platform::CellScreen::byteCount>& cells, int scale,
+                    bool brightBackgrounds) {
         context_.buffer = cells.data();
         context_.length = cells.size();
         options_.font = ANSILOVE_FONT_CP437;
         options_.bits = cellWidth;  // the 9th column, repeated for C0h-DFh
         options_.columns = platform::CellScreen::columns;
-        options_.icecolors = false;
+        // Bit 7 reaches the renderer only on a screen where it is a bright background.
+        options_.icecolors = brightBackgrounds;
         // A scale factor of 0 leaves the picture as drawn; 2 doubles each pixel (no smoothing).
         options_.scale_factor = static_cast<std::uint8_t>(scale == 1 ? 0 : scale);
         if (ansilove_binary(&context_, &options_) != 0 || context_.png.buffer == nullptr) {
@@ -50,6 +52,7 @@ private:
 }  // namespace
 
 bool HasBlinkingCells(const platform::CellScreen& screen) {
+    if (screen.brightBackgrounds) return false;
     const auto& bytes = screen.Bytes();
     for (std::size_t i = 1; i < bytes.size(); i += 2) {
         if ((bytes[i] & blinkBit) != 0) return true;
@@ -60,6 +63,7 @@ bool HasBlinkingCells(const platform::CellScreen& screen) {
 std::array<std::uint8_t, platform::CellScreen::byteCount> CellsForPhase(const platform::CellScreen& screen,
                                                                         BlinkPhase phase) {
     auto cells = screen.Bytes();
+    if (screen.brightBackgrounds) return cells;  // bit 7 is a background colour there, no blink
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         std::uint8_t& attribute = cells[i + 1];
         if ((attribute & blinkBit) == 0) continue;
@@ -75,7 +79,7 @@ std::string RenderScreenPng(const platform::CellScreen& screen, int scale, Blink
     if (scale != 1 && scale != 2) throw std::invalid_argument("a screen picture is drawn at scale 1 or 2");
     auto cells = CellsForPhase(screen, phase);
     Render render;
-    return render.Png(cells, scale);
+    return render.Png(cells, scale, screen.brightBackgrounds);
 }
 
 }  // namespace exporter

@@ -20,12 +20,14 @@ inline constexpr int cellHeight = 16;
 inline constexpr int pictureWidth = platform::CellScreen::columns * cellWidth;
 inline constexpr int pictureHeight = platform::CellScreen::rows * cellHeight;
 
-// Whether any cell has the blink bit (bit 7 of its attribute) set.
+// Whether any cell has the blink bit (bit 7 of its attribute) set; never on a screen whose bit 7
+// is a bright background.
 bool HasBlinkingCells(const platform::CellScreen& screen);
 
 // The character and attribute pairs as the renderer is given them for `phase`: the blink bit
 // is cleared everywhere (bit 7 chooses blink, never a background colour), and in the Off phase a
-// blinking cell's character becomes a blank.
+// blinking cell's character becomes a blank; on a screen whose bit 7 is a bright background,
+// the cells as they are.
 std::array<std::uint8_t, platform::CellScreen::byteCount> CellsForPhase(const platform::CellScreen& screen,
                                                                         BlinkPhase phase);
 

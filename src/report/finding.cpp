@@ -28,6 +28,7 @@ const std::vector<CodeInfo>& Codes() {
         {Code::CaretAtLineEnd, "caret-at-line-end", Level::Warning},
         {Code::EarlyCtrlZ, "early-ctrl-z", Level::Warning},
         {Code::NulByte, "nul-byte", Level::Warning},
+        {Code::Tab, "tab", Level::Warning},
         {Code::Utf8Text, "utf-8-text", Level::Warning},
         {Code::LfLineEnds, "lf-line-ends", Level::Warning},
         {Code::NotDosName, "not-dos-name", Level::Warning},

@@ -37,6 +37,7 @@ enum class Code {
     CaretAtLineEnd,
     EarlyCtrlZ,
     NulByte,
+    Tab,
     Utf8Text,
     LfLineEnds,
     NotDosName,

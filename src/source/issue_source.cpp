@@ -22,14 +22,16 @@ IssueSource::IssueSource(Parts parts)
       path_(std::move(parts.path)),
       folder_(std::move(parts.folder)),
       privateRoot_(std::move(parts.privateRoot)),
-      savedColours_(std::move(parts.savedColours)) {}
+      savedColours_(std::move(parts.savedColours)),
+      privateLock_(parts.privateLock) {}
 
 IssueSource::~IssueSource() { Remove(); }
 
 void IssueSource::Remove() noexcept {
-    if (privateRoot_.empty()) return;
-    RemoveTree(privateRoot_);
+    if (!privateRoot_.empty()) RemoveTree(privateRoot_);
     privateRoot_.clear();
+    if (privateLock_ >= 0) ::close(privateLock_);
+    privateLock_ = -1;
 }
 
 void IssueSource::RestoreSavedColours() {
@@ -92,7 +94,9 @@ Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, const Ope
     const std::string issueFolder =
         candidates.empty() || candidates[0].empty() ? folder->Path() : folder->Path() + "/" + candidates[0];
     const std::string saved = outcome.digest.empty() ? std::string() : SavedColoursFile(outcome.digest);
-    return std::make_unique<IssueSource>(IssueSource::Parts{outcome.kind, path, issueFolder, folder->Disown(), saved});
+    const int lock = folder->DisownLock();
+    return std::make_unique<IssueSource>(
+        IssueSource::Parts{outcome.kind, path, issueFolder, folder->Disown(), saved, lock});
 }
 
 }  // namespace

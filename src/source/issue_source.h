@@ -74,6 +74,7 @@ public:
         std::string folder;
         std::string privateRoot;
         std::string savedColours;
+        int privateLock = -1;  // the descriptor that holds the private folder's lock, closed once it is removed
     };
     explicit IssueSource(Parts parts);
 
@@ -84,6 +85,7 @@ private:
     std::string privateRoot_;  // the private folder, empty for a folder
     std::string savedColours_;
     std::string colourBytesAtStart_;
+    int privateLock_ = -1;  // the private folder's lock, held until it is removed
 };
 
 // Opens the issue at `path`. Fails with one line "PATH: reason" (the caller adds its own

@@ -88,12 +88,32 @@ platform::Result<> UnpackBudget::AddMember() {
     return {};
 }
 
-platform::Result<> UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
-    memberBytes_ = unpacked;
+platform::Result<> UnpackBudget::Total() const {
     if (finishedBytes_ + memberBytes_ > limits_.unpackedBytes) {
         return Refusal("more than " + Amount(limits_.unpackedBytes) + " unpacked in all");
     }
+    return {};
+}
+
+platform::Result<> UnpackBudget::Grow(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {
+    memberBytes_ = unpacked;
+    if (platform::Result<> total = Total(); !total) return total;
     return Expanded(name, unpacked, packed + packedSlack);
+}
+
+platform::Result<> UnpackBudget::GrowSolid(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar) {
+    memberBytes_ = unpacked;
+    if (platform::Result<> total = Total(); !total) return total;
+    return Expanded(name, finishedBytes_ + memberBytes_, packedSoFar + packedSlack);
+}
+
+platform::Result<> UnpackBudget::EndSolidMember(std::string_view name, std::uint64_t unpacked,
+                                                std::uint64_t packedSoFar) {
+    platform::Result<> problem = GrowSolid(name, unpacked, packedSoFar);
+    if (problem) problem = Expanded(name, finishedBytes_ + memberBytes_, packedSoFar);
+    finishedBytes_ += memberBytes_;
+    memberBytes_ = 0;
+    return problem;
 }
 
 platform::Result<> UnpackBudget::EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) {

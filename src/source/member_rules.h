@@ -45,12 +45,21 @@ public:
     // its bytes count towards the total.
     platform::Result<> EndMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packed);
 
+    // The same for a member of a solid archive (7z's blocks, a compressed tar, CAB's folders),
+    // whose bytes come out of one packed stream shared with the members before it: the first
+    // member of a block carries all its packed bytes, the others none. What is judged is the
+    // stream: all bytes unpacked so far, this member's `unpacked` included, against the
+    // `packedSoFar` bytes of the archive read so far.
+    platform::Result<> GrowSolid(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar);
+    platform::Result<> EndSolidMember(std::string_view name, std::uint64_t unpacked, std::uint64_t packedSoFar);
+
     static constexpr std::uint64_t packedSlack = 64 * 1024;
 
     std::uint64_t UnpackedBytes() const { return finishedBytes_ + memberBytes_; }
 
 private:
     platform::Result<> Expanded(std::string_view name, std::uint64_t unpacked, std::uint64_t packed) const;
+    platform::Result<> Total() const;
 
     Limits limits_;
     std::size_t members_ = 0;

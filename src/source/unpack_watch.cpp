@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "system/ending_signals.h"
+
 namespace source {
 
 namespace {
@@ -46,6 +48,7 @@ void UnpackWatch::NoteSignals() {
         // A signal ignored when the reader started (nohup) stays ignored.
         if (previous_[i].sa_handler != SIG_IGN) sigaction(platform::endingSignals[i], &note, nullptr);
     }
+    platform::LetEndingSignalsThrough(previousMask_);
 }
 
 UnpackWatch::~UnpackWatch() {
@@ -56,6 +59,7 @@ UnpackWatch::~UnpackWatch() {
 void UnpackWatch::Restore() {
     if (restored_) return;
     restored_ = true;
+    sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
     for (std::size_t i = 0; i < std::size(platform::endingSignals); ++i) {
         sigaction(platform::endingSignals[i], &previous_[i], nullptr);
     }
@@ -90,7 +94,11 @@ void UnpackWatch::EndByNotedSignal() {
     Restore();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
-    // A signal blocked by the caller arrives once it is unblocked; until then, end as it would.
+    // Held back by the caller, it is pending now: let it through.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     std::_Exit(128 + signal);
 }
 

@@ -19,7 +19,9 @@ class UnpackWatch {
 public:
     // While the object lives, the signals that end the reader (platform::endingSignals: SIGTERM,
     // SIGHUP, SIGINT, SIGQUIT, SIGUSR1, ...) are noted instead of ending the process (one that
-    // was ignored stays ignored); the destructor puts the old actions back.
+    // was ignored stays ignored), also where the caller held them back (one already pending is
+    // noted at once); the destructor puts back the mask first, then the old actions, so that a
+    // caller that holds them keeps them held through the change.
     // `progress` may be null; it is first called once `reportAfter` has passed. `what` names
     // the input in the report.
     UnpackWatch(std::function<void(std::string_view)> progress, std::chrono::milliseconds reportAfter, std::string what,
@@ -56,6 +58,7 @@ private:
     std::chrono::steady_clock::time_point lastReport_{};
     bool reported_ = false;
     bool restored_ = false;
+    sigset_t previousMask_{};
     struct sigaction previous_[std::size(platform::endingSignals)]{};
 };
 

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,16 +47,87 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view privatePrefix = "lumora-";
+constexpr std::size_t privateRandomLength = 6;  // mkdtemp's XXXXXX
+
+bool IsPrivateFolderName(std::string_view name) {
+    if (!name.starts_with(privatePrefix) || name.size() != privatePrefix.size() + privateRandomLength) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(privatePrefix.size()), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Whether the folder open at `fd` is still the one named `path` (not removed meanwhile).
+bool StillNamed(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 platform::Result<PrivateFolder> PrivateFolder::Make() {
-    std::string pattern = TemporaryBase() + "/lumora-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return Refusal(std::string("cannot make a private folder for unpacking: ") + std::strerror(errno));
+    const std::string base = TemporaryBase();
+    // Between mkdtemp and the lock another reader's sweep may take the new folder for a stale
+    // one and remove it; then another is made.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = base + "/" + std::string(privatePrefix) + std::string(privateRandomLength, 'X');
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            return Refusal(std::string("cannot make a private folder for unpacking: ") + std::strerror(errno));
+        }
+        const int lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 && StillNamed(lock, pattern)) {
+            return PrivateFolder(std::move(pattern), lock);
+        }
+        if (lock >= 0) ::close(lock);
     }
-    return PrivateFolder(std::move(pattern));
+    return Refusal("cannot make a private folder for unpacking: each new one was removed at once");
+}
+
+int PrivateFolder::DisownLock() {
+    const int lock = lockFd_;
+    lockFd_ = -1;
+    return lock;
+}
+
+void SweepStaleFolders(std::vector<std::string>& problems) {
+    const std::string base = TemporaryBase();
+    DIR* dir = ::opendir(base.c_str());
+    if (dir == nullptr) return;
+    const uid_t self = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsPrivateFolderName(entry->d_name)) continue;
+        struct stat named {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(named.st_mode) ||
+            named.st_uid != self) {
+            continue;
+        }
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // In use while its owner holds the lock; a folder of an owner that ended is free.
+        const bool stale = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                           opened.st_ino == named.st_ino && opened.st_uid == self &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale) {
+            const std::string path = base + "/" + entry->d_name;
+            RemoveTree(path);
+            struct stat left {};
+            if (::lstat(path.c_str(), &left) == 0) {
+                problems.push_back("cannot remove " + path + ", left by an earlier run: remove it by hand");
+            }
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 PrivateFolder::~PrivateFolder() {
     if (!path_.empty()) RemoveTree(path_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 std::string PrivateFolder::Disown() {
@@ -141,6 +213,15 @@ platform::Result<> FolderSink::EndFile() {
     fileFd_ = -1;
     if (::close(fd) != 0) return Refusal("cannot unpack '" + Quoted(fileName_) + "': " + std::strerror(errno));
     return {};
+}
+
+bool HoldsAFile(const std::string& root) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error)) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> FoldersWithCatalogue(const std::string& root) {

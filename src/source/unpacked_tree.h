@@ -22,15 +22,17 @@ public:
     virtual platform::Result<> EndFile() = 0;
 };
 
-// A new folder of mode 0700 under the folder for temporary files (TMPDIR when it is an
-// absolute path to a folder, otherwise /tmp), removed with all it holds by the destructor
-// unless Disown() was called.
+// A new folder of mode 0700, named lumora-XXXXXX, under the folder for temporary files (TMPDIR
+// when it is an absolute path to a folder, otherwise /tmp), removed with all it holds by the
+// destructor unless Disown() was called. An exclusive lock (flock) on the folder itself, held
+// on a descriptor for as long as the folder is in use, tells a later reader's sweep
+// (SweepStaleFolders) that its owner lives.
 class PrivateFolder {
 public:
     // Fails with the system's reason when the folder cannot be made.
     static platform::Result<PrivateFolder> Make();
     ~PrivateFolder();
-    PrivateFolder(PrivateFolder&& other) noexcept : path_(other.Disown()) {}
+    PrivateFolder(PrivateFolder&& other) noexcept : path_(other.Disown()), lockFd_(other.DisownLock()) {}
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
     PrivateFolder& operator=(PrivateFolder&&) = delete;
@@ -38,12 +40,22 @@ public:
     const std::string& Path() const { return path_; }
     // Gives the folder to a new owner, who removes it; returns its path.
     std::string Disown();
+    // Gives the descriptor that holds the lock to a new owner, who closes it once the folder is
+    // removed; -1 when none is held. Call before Disown.
+    int DisownLock();
 
 private:
-    explicit PrivateFolder(std::string path) : path_(std::move(path)) {}
+    PrivateFolder(std::string path, int lockFd) : path_(std::move(path)), lockFd_(lockFd) {}
 
     std::string path_;
+    int lockFd_ = -1;
 };
+
+// Removes the private folders (PrivateFolder) under the folder for temporary files that earlier
+// runs of this user left behind (killed with SIGKILL, by a fault): those of this user whose lock
+// nobody holds. Another user's, and one whose owner still runs, are left alone. Adds a line to
+// `problems` for each that could not be removed.
+void SweepStaleFolders(std::vector<std::string>& problems);
 
 // Removes `path` and everything under it, never following a symbolic link. Never throws.
 void RemoveTree(const std::string& path) noexcept;
@@ -78,6 +90,9 @@ class UnpackBudget;
 // UTF-8 (NameAsUtf8) and passed by SplitMemberName, folders made 0700 and files 0600, and
 // anything else (a link, a device) refused. Fails with the reason on the first fault.
 platform::Result<> CheckUnpackedTree(const std::string& root, UnpackBudget& budget);
+
+// Whether the tree below `root` holds at least one regular file. Symbolic links are never followed.
+bool HoldsAFile(const std::string& root);
 
 // The folders of the tree below `root` (itself first) that hold a file named LUMORA.CFG in any
 // letter case: the shallowest first, those at one depth in byte order of their paths. Paths

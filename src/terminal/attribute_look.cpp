@@ -13,14 +13,14 @@ constexpr std::uint8_t intenseBit = 0x08;
 // A monochrome display knows only these looks: black on black (intense or blinking too) is
 // invisible, black on light grey reverse, blue on black underlined, bit 3 intense; every other
 // combination is normal.
-Look MonochromeLook(std::uint8_t attribute) {
+Look MonochromeLook(std::uint8_t attribute, Bit7 bit7) {
     Look look;
     const int colours = attribute & 0x77;
     if (colours == 0x00) {
         look.hidden = true;
         return look;
     }
-    look.blink = (attribute & blinkBit) != 0;
+    look.blink = (attribute & blinkBit) != 0 && bit7 == Bit7::blink;
     look.reverse = colours == 0x70;
     look.underline = colours == 0x01;
     look.bold = (attribute & intenseBit) != 0;
@@ -64,18 +64,25 @@ std::uint8_t SentAttribute(std::uint8_t character, std::uint8_t attribute, std::
     return before;
 }
 
-Look LookOf(std::uint8_t attribute, ColourMode mode) {
-    if (mode == ColourMode::monochrome) return MonochromeLook(attribute);
+bool ShowsBrightBackgrounds(ColourMode mode, int pairs) {
+    const bool sixteenBackgrounds =
+        mode == ColourMode::exact || mode == ColourMode::nearest256 || mode == ColourMode::sixteen;
+    return sixteenBackgrounds && pairs > 256;
+}
+
+Look LookOf(std::uint8_t attribute, ColourMode mode, Bit7 bit7) {
+    if (mode == ColourMode::monochrome) return MonochromeLook(attribute, bit7);
     const Palette palette = PaletteOf(mode);
+    const bool bitSet = (attribute & blinkBit) != 0;
     const int fg = attribute & 0x0F;
-    const int bg = (attribute >> 4) & 0x07;
+    int bg = (attribute >> 4) & 0x07;
     Look look;
-    look.blink = (attribute & blinkBit) != 0;
-    look.background = palette.colour[static_cast<std::size_t>(bg)];
+    look.blink = bitSet && bit7 == Bit7::blink;
     switch (mode) {
     case ColourMode::exact:
     case ColourMode::nearest256:
     case ColourMode::sixteen:
+        if (bitSet && bit7 == Bit7::brightBackground) bg += 8;  // pairs 129-256
         look.pair = static_cast<short>(1 + fg + 16 * bg);
         look.foreground = palette.colour[static_cast<std::size_t>(fg)];
         break;
@@ -94,6 +101,7 @@ Look LookOf(std::uint8_t attribute, ColourMode mode) {
         break;
     case ColourMode::monochrome: break;
     }
+    look.background = palette.colour[static_cast<std::size_t>(bg)];
     return look;
 }
 

@@ -52,9 +52,18 @@ struct Look {
     int background = -1;  // for the terminal's default
 };
 
-// The look of `attribute` (bits 0-3 foreground, 4-6 background, 7 blink) in `mode`, in the
-// colours of PaletteOf(mode).
-Look LookOf(std::uint8_t attribute, ColourMode mode);
+// What bit 7 of an attribute stands for: blink (the VGA default); a bright background (the
+// VGA with its blink switched off, as art with bright backgrounds asks), shown where the mode
+// has sixteen backgrounds to show, with pairs 129-256; or, where the terminal cannot show bright
+// backgrounds, nothing: the background without its brightness, and no blink.
+enum class Bit7 { blink, brightBackground, nothing };
+
+// Whether a terminal in `mode` with `pairs` colour pairs can show bright backgrounds.
+bool ShowsBrightBackgrounds(ColourMode mode, int pairs);
+
+// The look of `attribute` (bits 0-3 foreground, 4-6 background, 7 as `bit7` says) in `mode`, in
+// the colours of PaletteOf(mode).
+Look LookOf(std::uint8_t attribute, ColourMode mode, Bit7 bit7 = Bit7::blink);
 
 // The attribute a cell holding `character` (code page 437) is sent with, `before` being the one
 // the cell before it was sent with. In direct colour every change of colour costs some twenty

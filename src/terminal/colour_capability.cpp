@@ -20,6 +20,13 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
+// GNU screen's types ("screen", "screen-256color", "screen.xterm-256color"): screen passes on
+// the colours its own description names, translated for the terminal outside it, and no more.
+// tmux uses the same names, and sets TMUX.
+bool IsGnuScreen(const ColourEnvironment& environment) {
+    return !environment.insideTmux && environment.term.starts_with("screen");
+}
+
 // The console's own colours and bold stay as they are, whatever else the environment says.
 bool IsLinuxConsole(std::string_view term) { return term == "linux" || term.starts_with("linux-"); }
 
@@ -64,7 +71,8 @@ ColourEnvironment ColourEnvironmentFrom(const std::function<const char*(const ch
         const char* value = get(name);
         return value != nullptr ? std::string(value) : std::string();
     };
-    return {text("TERM"), text("COLORTERM"), get("NO_COLOR") != nullptr, text("LUMORA_PALETTE")};
+    return {text("TERM"), text("COLORTERM"), get("NO_COLOR") != nullptr, text("LUMORA_PALETTE"),
+            get("TMUX") != nullptr};
 }
 
 ColourChoice ChooseColours(const ColourEnvironment& environment, const DescriptionLookup& lookup) {
@@ -75,8 +83,11 @@ ColourChoice ChooseColours(const ColourEnvironment& environment, const Descripti
 
     const std::string base = BaseName(term);
     const bool exactPalette = !EqualIgnoringCase(environment.palette, "terminal");
-    const bool announcesTrueColour =
-        EqualIgnoringCase(environment.colorTerm, "truecolor") || EqualIgnoringCase(environment.colorTerm, "24bit");
+    // Inside GNU screen a COLORTERM is the outer terminal's, inherited: screen itself shows only
+    // what its description says (24-bit colour sent to it would reach an 8-colour outer terminal
+    // as the nearest of its eight).
+    const std::string colorTerm = IsGnuScreen(environment) ? std::string() : environment.colorTerm;
+    const bool announcesTrueColour = EqualIgnoringCase(colorTerm, "truecolor") || EqualIgnoringCase(colorTerm, "24bit");
     const bool takesTrueColour = announcesTrueColour || facts->trueColourFlag;
     if (exactPalette) {
         if (ShowsDirectColour(*facts)) return {ColourMode::exact, term};
@@ -100,7 +111,7 @@ ColourChoice ChooseColours(const ColourEnvironment& environment, const Descripti
     // sixteen gets its bright colours from a description that can send them, not as bold.
     const bool knownSixteen =
         std::ranges::find(sixteenColourEmulators, std::string_view(base)) != std::end(sixteenColourEmulators);
-    if (!environment.colorTerm.empty() || knownSixteen) {
+    if (!colorTerm.empty() || knownSixteen) {
         if (auto sixteen = FirstWith({base + "-16color", base + "-256color"}, lookup, ShowsSixteen)) {
             return {ColourMode::sixteen, *sixteen};
         }

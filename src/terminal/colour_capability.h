@@ -27,10 +27,11 @@ using DescriptionLookup = std::function<std::optional<ColourFacts>(const std::st
 
 // What the environment says.
 struct ColourEnvironment {
-    std::string term;       // TERM
-    std::string colorTerm;  // COLORTERM; empty when unset
-    bool noColor = false;   // NO_COLOR is set
-    std::string palette;    // LUMORA_PALETTE; "terminal" keeps the terminal's own theme
+    std::string term;         // TERM
+    std::string colorTerm;    // COLORTERM; empty when unset
+    bool noColor = false;     // NO_COLOR is set
+    std::string palette;      // LUMORA_PALETTE; "terminal" keeps the terminal's own theme
+    bool insideTmux = false;  // TMUX is set: a screen type there is tmux's, not GNU screen's
 };
 
 // Reads the variables through `get` (getenv's contract: null when unset).

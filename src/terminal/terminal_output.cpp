@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-void MakeCell(std::uint8_t character, std::uint8_t attribute, ColourMode mode, cchar_t& cell) {
-    const Look look = LookOf(attribute, mode);
+void MakeCell(std::uint8_t character, std::uint8_t attribute, ColourMode mode, Bit7 bit7, cchar_t& cell) {
+    const Look look = LookOf(attribute, mode, bit7);
     const wchar_t text[2] = {look.hidden ? L' ' : static_cast<wchar_t>(cp437ToUnicode[character]), L'\0'};
     attr_t attributes = A_NORMAL;
     if (look.blink) attributes |= A_BLINK;
@@ -28,11 +28,12 @@ void MakeCell(std::uint8_t character, std::uint8_t attribute, ColourMode mode, c
     setcchar(&cell, text, attributes, look.pair, nullptr);
 }
 
-// Declares the colour pair of every attribute, each once, in the order of the attributes.
-void DeclarePairs(ColourMode mode) {
-    std::bitset<256> declared;
-    for (int attribute = 0; attribute < 0x80; ++attribute) {
-        const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode);
+// Declares the colour pair of every attribute, each once, in the order of the attributes; with
+// `brightBackgrounds`, also those of the bright backgrounds.
+void DeclarePairs(ColourMode mode, bool brightBackgrounds) {
+    std::bitset<257> declared;
+    for (int attribute = 0; attribute < (brightBackgrounds ? 0x100 : 0x80); ++attribute) {
+        const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode, Bit7::brightBackground);
         if (look.pair == 0 || declared[static_cast<std::size_t>(look.pair)]) continue;
         declared[static_cast<std::size_t>(look.pair)] = true;
         // The extended call: direct colours are numbers far above a short.
@@ -65,7 +66,8 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
         break;
     case ColourMode::monochrome: return;
     }
-    DeclarePairs(mode_);
+    brightBackgrounds_ = ShowsBrightBackgrounds(mode_, COLOR_PAIRS);
+    DeclarePairs(mode_, brightBackgrounds_);
 }
 
 bool UsableTerminalSize(long rows, long columns) {
@@ -145,17 +147,26 @@ bool CursesOutput::WriteChangedCells(const CellScreen& screen) {
     const auto& bytes = screen.Bytes();
     cchar_t cell;
     std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
+    // Bit 7 of every cell changes its look when the screen switches it between blink and a
+    // bright background.
+    if (screen.brightBackgrounds != shownBrightBackgrounds_) shownValid_ = false;
+    shownBrightBackgrounds_ = screen.brightBackgrounds;
+    const Bit7 bit7 = !screen.brightBackgrounds ? Bit7::blink
+                      : brightBackgrounds_      ? Bit7::brightBackground
+                                                : Bit7::nothing;
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
             const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
             // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
             const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
                                     column == screen.ScreenCursorColumn() - 1;
-            const std::uint8_t sent =
-                cursorHere ? bytes[offset + 1] : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
+            // A blank's look there depends on bit 7 too: no blank borrows the cell before's.
+            const std::uint8_t sent = cursorHere || screen.brightBackgrounds
+                                          ? bytes[offset + 1]
+                                          : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
             sentBefore = sent;
             if (shownValid_ && bytes[offset] == shown_[offset] && bytes[offset + 1] == shown_[offset + 1]) continue;
-            MakeCell(bytes[offset], sent, mode_, cell);
+            MakeCell(bytes[offset], sent, mode_, bit7, cell);
             // The bottom-right cell of an 80 x 25 terminal reports an error because the cursor
             // cannot move past it; the cell is written all the same.
             mvwadd_wch(stdscr, row, column, &cell);

@@ -65,6 +65,8 @@ private:
     // after a resize, a hand-over or the notice), and the cursor and bell last sent.
     std::array<std::uint8_t, CellScreen::byteCount> shown_{};
     bool shownValid_ = false;
+    bool brightBackgrounds_ = false;       // the terminal has the pairs of bright backgrounds
+    bool shownBrightBackgrounds_ = false;  // what bit 7 was when the cells shown were written
     bool noticeShown_ = false;
     int cursorState_ = -1;  // curs_set value last sent; -1 unknown
     int cursorColumn_ = -1;

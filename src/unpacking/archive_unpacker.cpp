@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace source {
@@ -73,10 +74,27 @@ std::string Damaged(archive* a) {
 
 bool IsZip(archive* a) { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
 
-// A ZIP member in a compression libarchive does not have: another unpacker may.
-bool LacksCompression(archive* a) {
+bool IsLha(archive* a) { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_LHA; }
+
+bool ErrorSays(archive* a, const char* words) {
     const char* message = archive_error_string(a);
-    return IsZip(a) && message != nullptr && std::strstr(message, "Unsupported ZIP compression method") != nullptr;
+    return message != nullptr && std::strstr(message, words) != nullptr;
+}
+
+// A member in a compression libarchive does not have (PKZIP 1.x's in a ZIP, LArc's -lz5- in an
+// LHA archive): another unpacker may have it.
+std::optional<UnpackOutcome> LackedCompression(archive* a) {
+    if (IsZip(a) && ErrorSays(a, "Unsupported ZIP compression method")) return UnpackOutcome::needsTool;
+    if (IsLha(a) && ErrorSays(a, "Unsupported lzh compression method")) return UnpackOutcome::lhaNeedsTool;
+    return std::nullopt;
+}
+
+// Whether members share packed streams: 7z's solid blocks, CAB's folders, and any archive
+// under a compression filter (a tar.gz is one stream). Their members cannot be judged one by
+// one against bytes of their own.
+bool IsSolid(archive* a) {
+    const int format = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
+    return format == ARCHIVE_FORMAT_7ZIP || format == ARCHIVE_FORMAT_CAB || archive_filter_count(a) > 1;
 }
 
 std::uint64_t BytesRead(archive* a) {
@@ -94,7 +112,10 @@ public:
             archive_entry* entry = nullptr;
             const int r = archive_read_next_header(a_, &entry);
             if (r == ARCHIVE_EOF) return UnpackOutcome::unpacked;
-            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return Refusal(Damaged(a_));
+            if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+                if (const auto lacked = LackedCompression(a_)) return *lacked;
+                return Refusal(Damaged(a_));
+            }
             // A name that cannot be read as the archive says is damaged, not guessed at.
             if (r == ARCHIVE_WARN && archive_entry_pathname(entry) == nullptr) return Refusal(Damaged(a_));
             Result<UnpackOutcome> outcome = Member(entry);
@@ -129,6 +150,13 @@ private:
     Result<UnpackOutcome> File(const std::string& name, const std::vector<std::string>& parts) {
         if (Result<> begun = sink_.BeginFile(parts); !begun) return platform::Fail(std::move(begun).error());
         const std::uint64_t start = BytesRead(a_);
+        const bool solid = IsSolid(a_);
+        // A solid archive's read position counts the packed bytes of every member so far; other
+        // archives' members each bring their own.
+        auto grow = [&](std::uint64_t unpacked) {
+            return solid ? budget_.GrowSolid(name, unpacked, BytesRead(a_))
+                         : budget_.Grow(name, unpacked, BytesRead(a_) - start);
+        };
         std::uint64_t unpacked = 0;
         written_ = 0;
         for (;;) {
@@ -138,7 +166,7 @@ private:
             const int r = archive_read_data_block(a_, &block, &size, &offset);
             if (r == ARCHIVE_EOF) break;
             if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-                if (LacksCompression(a_)) return UnpackOutcome::needsTool;
+                if (const auto lacked = LackedCompression(a_)) return *lacked;
                 if (archive_read_has_encrypted_entries(a_) > 0) {
                     return Refusal("member '" + Quoted(name) + "' is password-protected");
                 }
@@ -146,16 +174,20 @@ private:
             }
             // A warning that brings no data is a decoder stuck on a broken stream: it would answer
             // the same for ever.
-            if (r == ARCHIVE_WARN && size == 0) return Refusal(Damaged(a_));
+            if (r == ARCHIVE_WARN && size == 0) {
+                if (const auto lacked = LackedCompression(a_)) return *lacked;
+                return Refusal(Damaged(a_));
+            }
             // Sparse members come with offsets; a hole is not written (the file reads as zeros).
             const auto at = static_cast<std::uint64_t>(offset > 0 ? offset : 0);
             if (at + size > unpacked) unpacked = at + size;
-            Result<> step = budget_.Grow(name, unpacked, BytesRead(a_) - start);
+            Result<> step = grow(unpacked);
             if (step) step = Write(block, size, at);
             if (step && watch_ != nullptr) step = watch_->Tick(BytesRead(a_));
             if (!step) return platform::Fail(std::move(step).error());
         }
-        Result<> ended = budget_.EndMember(name, unpacked, BytesRead(a_) - start);
+        Result<> ended = solid ? budget_.EndSolidMember(name, unpacked, BytesRead(a_))
+                               : budget_.EndMember(name, unpacked, BytesRead(a_) - start);
         if (ended) ended = sink_.EndFile();
         if (!ended) return platform::Fail(std::move(ended).error());
         return UnpackOutcome::unpacked;

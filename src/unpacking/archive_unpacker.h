@@ -22,6 +22,7 @@ enum class UnpackOutcome {
     unpacked,
     notRecognised,  // no format libarchive reads: maybe a disk image or an ARJ archive
     needsTool,      // a ZIP whose compression libarchive lacks (PKZIP 1.x): try another unpacker
+    lhaNeedsTool,   // an LHA archive in a method libarchive lacks (LArc's -lz5-): try lhasa
 };
 
 // Unpacks every member. `watch` may be null (no signals, no progress). Fails with the reason

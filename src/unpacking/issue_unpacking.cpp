@@ -43,6 +43,14 @@ platform::Result<> EmptyFolder(const std::string& folder) {
     return {};
 }
 
+// `kind` when the unpacked tree holds a file. What a reader took for an empty archive (a disk
+// image whose first sector is zeroed reads as an empty tar) or a tool unpacked nothing from is
+// no issue.
+platform::Result<IssueKind> Holding(const std::string& folder, IssueKind kind) {
+    if (HoldsAFile(folder)) return kind;
+    return Refusal("holds no files");
+}
+
 }  // namespace
 
 platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path,
@@ -54,10 +62,11 @@ platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const st
         outcome = UnpackWithLibarchive({fd, nullptr, 0}, sink, budget, &watch);
     }
     if (!outcome) return platform::Fail(std::move(outcome).error());
-    if (*outcome == UnpackOutcome::unpacked) return IssueKind::archive;
+    if (*outcome == UnpackOutcome::unpacked) return Holding(folder, IssueKind::archive);
     const std::string head = Head(fd, 512);
-    const std::optional<ToolFormat> format =
-        *outcome == UnpackOutcome::needsTool ? ToolFormat::zip : ToolFormatOf(head, size);
+    const std::optional<ToolFormat> format = *outcome == UnpackOutcome::needsTool      ? ToolFormat::zip
+                                             : *outcome == UnpackOutcome::lhaNeedsTool ? ToolFormat::lha
+                                                                                       : ToolFormatOf(head, size);
     if (!format) {
         return Refusal(head.starts_with("PK\x03\x04")
                            ? "damaged ZIP archive (its directory at the end is missing: cut short?)"
@@ -68,7 +77,7 @@ platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const st
     if (platform::Result<> unpacked = UnpackWithTool(*format, path, folder, limits, watch); !unpacked) {
         return platform::Fail(std::move(unpacked).error());
     }
-    return IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive;
+    return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive);
 }
 
 }  // namespace source

@@ -127,6 +127,96 @@ std::vector<ListedMember> ParseListing(std::string_view listing) {
     return members;
 }
 
+namespace {
+
+// The words of a line, each with where it starts.
+std::vector<std::pair<std::size_t, std::string_view>> Words(std::string_view line) {
+    std::vector<std::pair<std::size_t, std::string_view>> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        std::size_t end = at;
+        while (end < line.size() && line[end] != ' ') ++end;
+        if (end > at) words.emplace_back(at, line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool IsLhaMethod(std::string_view word) { return word.size() == 5 && word[0] == '-' && word[4] == '-'; }
+
+bool IsMonth(std::string_view word) {
+    static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (const std::string_view month : months) {
+        if (word == month) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<ListedMember> ParseLhaListing(std::string_view listing) {
+    // PERMISSION [UID/GID] PACKED SIZE RATIO METHOD CRC MONTH DAY YEAR-OR-TIME NAME; the columns
+    // widen for large sizes, so the line is read by its words, the name being all after the date.
+    std::vector<ListedMember> members;
+    bool inTable = false;
+    for (std::size_t at = 0; at < listing.size();) {
+        std::size_t end = listing.find('\n', at);
+        if (end == std::string_view::npos) end = listing.size();
+        const std::string_view line = listing.substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with("----------")) {
+            if (inTable) break;
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        const auto words = Words(line);
+        std::size_t method = 3;
+        while (method < words.size() && !IsLhaMethod(words[method].second)) ++method;
+        std::size_t month = method + 1;
+        while (month < words.size() && !IsMonth(words[month].second)) ++month;
+        if (month + 3 >= words.size()) continue;
+        ListedMember member;
+        member.path = std::string(line.substr(words[month + 3].first));
+        member.packedSize = Number(words[method - 3].second);
+        member.size = Number(words[method - 2].second);
+        member.folder = words[method].second == "-lhd-";
+        // A Unix mode of a link ("lrwxrwxrwx") or of a special file.
+        member.link = std::strchr("lcbps", words[0].second[0]) != nullptr && words[0].second.size() == 10;
+        members.push_back(std::move(member));
+    }
+    return members;
+}
+
+std::string ToolComplaintInWords(std::string_view output, ToolFormat format) {
+    const bool image = IsDiskImage(format);
+    auto named = [&](std::string_view marker) -> std::string {
+        const std::size_t at = output.find(marker);
+        if (at == std::string_view::npos) return {};
+        std::size_t end = output.find('\n', at);
+        if (end == std::string_view::npos) end = output.size();
+        const std::string_view name = output.substr(at + marker.size(), end - at - marker.size());
+        return Quoted(name.empty() ? std::string_view("?") : name);
+    };
+    if (output.find("Unexpected end of archive") != std::string_view::npos ||
+        output.find("Unexpected end of data") != std::string_view::npos) {
+        return image ? "it is cut short: the image ends before its file system does" : "it is cut short";
+    }
+    if (const std::string name = named("Data Error : "); !name.empty()) {
+        return image ? "the clusters of '" + name + "' cannot be read: a loop or a break in the FAT"
+                     : "the packed bytes of '" + name + "' are damaged";
+    }
+    if (const std::string name = named("CRC Failed : "); !name.empty()) {
+        return "'" + name + "' does not match its checksum";
+    }
+    if (output.find("CRC error") != std::string_view::npos) return "a member does not match its checksum";
+    if (image) return "its FAT file system cannot be read: a loop or a break in the FAT, or a damaged boot sector";
+    if (output.find("Headers Error") != std::string_view::npos) return "its headers are damaged";
+    return "the unpacker found it unreadable";
+}
+
 platform::Result<> CheckListing(const std::vector<ListedMember>& members, const Limits& limits) {
     UnpackBudget budget(limits);
     for (const ListedMember& member : members) {

@@ -1,5 +1,5 @@
-// 7-Zip as a child: it lists the archive first, the listing is checked, then it unpacks into
-// the private folder, and what it wrote is walked and checked again.
+// 7-Zip or lhasa as a child: it lists the archive first, the listing is checked, then it
+// unpacks into the private folder, and what it wrote is walked and checked again.
 #include "unpacking/tool_unpacker.h"
 
 #include <dirent.h>
@@ -22,8 +22,16 @@ namespace source {
 
 namespace {
 
-constexpr std::string_view toolProgram = "7zz";
-constexpr std::string_view toolPackage = "7zip";
+// The program that unpacks a format, and the Debian package it comes in.
+struct Tool {
+    std::string_view program;
+    std::string_view package;
+};
+
+Tool ToolFor(ToolFormat format) {
+    if (format == ToolFormat::lha) return {"lha", "lhasa"};
+    return {"7zz", "7zip"};
+}
 // The archive reaches the tool as this descriptor: its name is then never read as a wildcard.
 constexpr int archiveDescriptor = 3;
 constexpr std::size_t keptOutput = 4 << 20;
@@ -84,11 +92,10 @@ void Collect(pid_t child, int output, UnpackWatch& watch, std::uint64_t total, T
     while (::waitpid(child, &run.status, 0) < 0 && errno == EINTR) {}
 }
 
-ToolRun RunTool(const std::string& program, std::vector<std::string> arguments, int archive, rlim_t largestFile,
-                UnpackWatch& watch, std::uint64_t total) {
+ToolRun RunTool(const std::string& program, std::string name, std::vector<std::string> arguments, int archive,
+                rlim_t largestFile, UnpackWatch& watch, std::uint64_t total) {
     ToolRun run;
     std::vector<char*> argv;
-    std::string name(toolProgram);
     argv.push_back(name.data());
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -113,26 +120,25 @@ ToolRun RunTool(const std::string& program, std::vector<std::string> arguments, 
     return run;
 }
 
-// The tool's own words on what went wrong: its first line that names an error.
-std::string ToolComplaint(const std::string& output) {
-    for (std::size_t at = 0; at < output.size();) {
-        std::size_t end = output.find('\n', at);
-        if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(at, end - at);
-        at = end + 1;
-        if (line.find("ERROR") != std::string::npos || line.find("Error") != std::string::npos) return Quoted(line);
-    }
-    return "7zz found it unreadable";
+// 7-Zip's line that names the member packed in a method it lacks.
+std::string UnsupportedMember(const std::string& output) {
+    const std::size_t at = output.rfind('\n', output.find("Unsupported Method"));
+    const std::size_t from = at == std::string::npos ? 0 : at + 1;
+    const std::size_t end = output.find('\n', from);
+    return Quoted(output.substr(from, end == std::string::npos ? std::string::npos : end - from));
 }
 
 // The tool is told the format, so it never takes the file for another; a partitioned disk is
 // the exception: the tool finds the partition table and the FAT inside by itself.
 std::vector<std::string> Arguments(std::vector<std::string> command, ToolFormat format, const std::string& input) {
+    // lhasa's options and its folder to unpack into all stand in its first argument.
+    if (format == ToolFormat::lha) return {command.front(), input};
     switch (format) {
     case ToolFormat::zip: command.emplace_back("-tzip"); break;
     case ToolFormat::arj: command.emplace_back("-tarj"); break;
     case ToolFormat::diskImage: command.emplace_back("-tfat"); break;
-    case ToolFormat::partitionedDisk: break;
+    case ToolFormat::partitionedDisk:
+    case ToolFormat::lha: break;
     }
     command.emplace_back("--");
     command.push_back(input);
@@ -141,7 +147,8 @@ std::vector<std::string> Arguments(std::vector<std::string> command, ToolFormat 
 
 // Whether a run of the tool ended well, and why not.
 platform::Result<> RunOutcome(const ToolRun& run, ToolFormat format, const Limits& limits) {
-    if (run.startError != 0) return Refusal(std::string("cannot start 7zz: ") + std::strerror(run.startError));
+    const std::string program(ToolFor(format).program);
+    if (run.startError != 0) return Refusal("cannot start " + program + ": " + std::strerror(run.startError));
     if (run.interrupted) return Refusal("interrupted");
     if (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGXFSZ) {
         return Refusal("more than " + std::to_string(limits.unpackedBytes >> 20) + " MB unpacked in all");
@@ -149,22 +156,25 @@ platform::Result<> RunOutcome(const ToolRun& run, ToolFormat format, const Limit
     if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return {};
     // PKZIP 1.x's Reduce, for one, has no unpacker in Debian.
     if (run.output.find("Unsupported Method") != std::string::npos) {
-        return Refusal("a member is packed in a way 7zz cannot unpack (" + ToolComplaint(run.output) + ")");
+        return Refusal("a member is packed in a way 7zz cannot unpack (" + UnsupportedMember(run.output) + ")");
     }
     return Refusal(std::string(IsDiskImage(format) ? "damaged disk image" : "damaged archive") + " (" +
-                   ToolComplaint(run.output) + ")");
+                   ToolComplaintInWords(run.output, format) + ")");
 }
 
 }  // namespace
 
 platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
                                   const Limits& limits, UnpackWatch& watch) {
+    const Tool tool = ToolFor(format);
     const char* searchPath = std::getenv("PATH");
-    const std::string program = platform::FindOnSearchPath(toolProgram, searchPath != nullptr ? searchPath : "");
+    const std::string program = platform::FindOnSearchPath(tool.program, searchPath != nullptr ? searchPath : "");
     if (program.empty()) {
-        return Refusal("the unpacker " + std::string(toolProgram) + " is not installed (install the Debian package " +
-                       std::string(toolPackage) + ")");
+        return Refusal("the unpacker " + std::string(tool.program) + " is not installed (install the Debian package " +
+                       std::string(tool.package) + ")");
     }
+    const std::string name(tool.program);
+    const bool lha = format == ToolFormat::lha;
     const int archive = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (archive < 0) return Refusal(std::strerror(errno));
     struct stat info {};
@@ -172,13 +182,17 @@ platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, co
     const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
     const std::string input = "/dev/fd/" + std::to_string(archiveDescriptor);
     const auto largestFile = static_cast<rlim_t>(limits.unpackedBytes);
-    ToolRun listing = RunTool(program, Arguments({"l", "-slt"}, format, input), archive, largestFile, watch, 0);
+    const std::vector<std::string> listCommand =
+        lha ? std::vector<std::string>{"v"} : std::vector<std::string>{"l", "-slt"};
+    const std::vector<std::string> unpackCommand =
+        lha ? std::vector<std::string>{"xfw=" + folder}
+            : std::vector<std::string>{"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder};
+    ToolRun listing = RunTool(program, name, Arguments(listCommand, format, input), archive, largestFile, watch, 0);
     platform::Result<> outcome = RunOutcome(listing, format, limits);
-    if (outcome) outcome = CheckListing(ParseListing(listing.output), limits);
+    if (outcome) outcome = CheckListing(lha ? ParseLhaListing(listing.output) : ParseListing(listing.output), limits);
     if (outcome) {
         const ToolRun unpack =
-            RunTool(program, Arguments({"x", "-y", "-bd", "-bsp1", "-bb0", "-o" + folder}, format, input), archive,
-                    largestFile, watch, total);
+            RunTool(program, name, Arguments(unpackCommand, format, input), archive, largestFile, watch, total);
         outcome = RunOutcome(unpack, format, limits);
     }
     ::close(archive);

@@ -59,7 +59,7 @@ TEST(ArtCheck, FindingsOfArtAndOfEscapeCodes) {
          "Laddar\r\n",
          {"SOL.TXT:1:1 warning ansi-not-art: an ANSI escape sequence in a file that is not ANSI art for the reader",
           "SOL.TXT:1:80 warning hidden-column: column 80 is never shown",
-          "SOL.TXT:1:81 warning long-line: the line is 110 characters long; the reader keeps the first 80",
+          "SOL.TXT:1:81 warning long-line: the line is 110 bytes long (a colour code's four bytes count too); the reader keeps the first 80",
           "SOL.TXT:1:104 warning lf-line-ends: a line feed without a carriage return is no line end for the reader"}},
         {"a loading screen with sequences and no record",
          "A.TXT",

@@ -170,6 +170,24 @@ std::vector<Case> Cases() {
          },
          {"A.TXT:1:2 warning utf-8-text", "A.TXT:1:8 warning lf-line-ends", "B.TXT:2:3 warning nul-byte",
           "B.TXT:2:6 warning early-ctrl-z"}},
+        // One finding a line; in a batch file, which is never shown, a TAB is a blank as any other.
+        {"TABs show as a glyph",
+         [](MemoryIssue& i) {
+             MakeGood(i, With(GoodCatalogue(), 1, "Nummer\t1"));
+             i.files.files["A.TXT"] = CrLfLines({"Namn\tSida\tRad", "utan", "\tindrag"});
+             i.files.files["LOADING.NOW"] = "Laddar\t\r\n";
+             i.files.files["LUMORA.CLR"] = "1\t\r\n14\r\n12\r\n79\r\n";
+         },
+         {"LUMORA.CFG:1:7 warning tab", "A.TXT:1:5 warning tab", "A.TXT:3:1 warning tab", "LOADING.NOW:1:7 warning tab"}},
+        // Art draws a TAB as blanks up to its next stop.
+        {"TABs in art",
+         [](MemoryIssue& i) {
+             MakeGood(i, {"Nummer 1", "[END]", "Bild", "BILD.ANS", "0", "1"});
+             i.files.files["BILD.ANS"] = "a\tb\r\n";
+             i.files.files.erase("A.TXT");
+             i.files.files.erase("B.TXT");
+         },
+         {}},
         {"Ctrl-Z padding at the very end is harmless",
          [](MemoryIssue& i) {
              MakeGood(i);
@@ -200,6 +218,17 @@ std::vector<Case> Cases() {
              i.files.files.erase("B.TXT");
          },
          {"LUMORA.CFG:4:1 warning ambiguous-name", "a.txt:1:1 note unnamed-file"}},
+        // Found as spelled, but on a DOS disk or where case does not count one of them is lost.
+        {"a name found exactly beside another that matches it without case",
+         [](MemoryIssue& i) {
+             MakeGood(i, {"Nummer 1", "[END]", "Ett", "ART2.TXT", "0", "0"});
+             i.files.files["ART2.TXT"] = "Text\r\n";
+             i.files.files["art2.txt"] = "Annan text\r\n";
+             i.files.files["ART3.TXT"] = "Text\r\n";
+             i.files.files.erase("A.TXT");
+             i.files.files.erase("B.TXT");
+         },
+         {"LUMORA.CFG:4:1 warning ambiguous-name", "ART3.TXT:1:1 note unnamed-file", "art2.txt:1:1 note unnamed-file"}},
         {"a batch file starts what the issue holds, and what it does not",
          [](MemoryIssue& i) {
              MakeGood(i, {"Nummer 1", "[END]", "Meny", "MENY.BAT", "0", "3"});
@@ -246,6 +275,44 @@ TEST(Check, KeepsAtMostTwoHundredFindingsOfACodeInAFile) {
     const check::CheckResult result = check::CheckIssue(issue);
     EXPECT_EQ(result.warnings, 200u);
     EXPECT_EQ(result.findings.back().line, 200u);
+}
+
+// What the messages say where a maker could be misled: a line's length counts bytes, colour
+// codes and all; a TAB shows as a glyph; an exact match does not save the other spelling.
+TEST(Check, MessagesSayWhatTheReaderCounts) {
+    struct MessageCase {
+        std::string_view name;
+        std::function<void(MemoryIssue&)> make;
+        check::Code code;
+        std::string message;
+    };
+    const MessageCase cases[] = {
+        {"a long line with colour codes",
+         [](MemoryIssue& i) { i.files.files["A.TXT"] = CrLfLines({"^014" + Repeat('x', 77) + "^015yz"}); },
+         check::Code::LongLine,
+         "the line is 87 bytes long (a colour code's four bytes count too); the reader keeps the first 80"},
+        {"a TAB in a text", [](MemoryIssue& i) { i.files.files["A.TXT"] = "a\tb\r\n"; }, check::Code::Tab,
+         "a TAB shows as \u201C\u25CB\u201D in the reader, not as blanks (lumora check --fix expands it to blanks up "
+         "to the next multiple of 8 columns)"},
+        {"a TAB in the catalogue", [](MemoryIssue& i) { MakeGood(i, With(GoodCatalogue(), 4, "E\ttt")); },
+         check::Code::Tab, "a TAB shows as \u201C\u25CB\u201D in the reader, not as blanks"},
+        {"an exact match beside another spelling",
+         [](MemoryIssue& i) { i.files.files["a.txt"] = "x\r\n"; }, check::Code::AmbiguousName,
+         "\u201CA.TXT\u201D is found as it is spelled, but other files match it in another letter case: \u201Ca.txt\u201D; "
+         "on a DOS disk, or unpacked where letter case does not count, only one of them is kept"},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryIssue issue;
+        MakeGood(issue);
+        c.make(issue);
+        const check::CheckResult result = check::CheckIssue(issue);
+        std::vector<std::string> messages;
+        for (const check::Finding& f : result.findings) {
+            if (f.code == c.code) messages.push_back(f.message);
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
 }
 
 TEST(Check, CountsLevels) {

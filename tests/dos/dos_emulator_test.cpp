@@ -231,6 +231,46 @@ TEST_F(DosEmulator, WithoutAnEmulatorOrADisplayNothingStarts) {
     }
 }
 
+// A kernel that offers no confinement, as a stand-in for Confinement::Prepare.
+std::unique_ptr<platform::Confinement> NoConfinement(const platform::ConfinementRules&, std::string& problem) {
+    problem = "this kernel offers no Landlock, which confines what a program may open";
+    return nullptr;
+}
+
+TEST_F(DosEmulator, WithoutConfinementAProgramFromAnArchiveIsNotRunAndOneOfAFolderIs) {
+    struct Case {
+        const char* name;
+        std::string asked;  // LUMORA_DOS_CONFINEMENT
+        int code;
+        bool started;
+    };
+    const Case cases[] = {
+        {"from an archive", "required", 5, false},
+        {"from a folder", "", 0, true},
+        {"from a folder, any other value", "wanted", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("kept");
+        fs::create_directories("kept");
+        environment.values["LUMORA_DOS_CONFINEMENT"] = c.asked;
+        platform::DosEmulator unconfinable(environment, platform::StartSignals::Capture(), &NoConfinement);
+        EXPECT_EQ(unconfinable.Run("BILD.COM", "/FAD"), c.code);
+        EXPECT_EQ(EmulatorStarted(), c.started);
+        if (c.started) {
+            EXPECT_EQ(unconfinable.EndNotice(), "");
+        } else {
+            EXPECT_EQ(unconfinable.Problem(),
+                      "DOS programs from an archive run only confined, and this kernel offers no Landlock, which "
+                      "confines what a program may open");
+            EXPECT_EQ(unconfinable.EndNotice(),
+                      "a DOS program of the issue was not run: this kernel offers no Landlock, which confines what a "
+                      "program may open");
+        }
+        EXPECT_TRUE(fs::is_empty("tmp"));
+    }
+}
+
 TEST(DosVideo, TheUsersChoiceElseAWindowWhereThereIsADisplay) {
     using platform::DosVideo;
     struct Case {

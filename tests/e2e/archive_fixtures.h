@@ -199,12 +199,26 @@ inline std::uint16_t Crc16(std::string_view data) {
     return crc;
 }
 
-// An LHA archive of stored (-lh0-) members with level-0 headers, as LHarc on DOS wrote them.
-inline std::string LhaBytes(const std::vector<std::pair<std::string, std::string>>& members) {
+// LArc's -lz5- is LZSS: a flag byte, then eight items, each a literal byte where its flag bit
+// (lowest first) is 1. A stream of nothing but literals is one every decoder reads.
+inline std::string Lz5Literals(std::string_view data) {
+    std::string out;
+    for (std::size_t at = 0; at < data.size(); at += 8) {
+        out += '\xFF';
+        out.append(data.substr(at, 8));
+    }
+    return out;
+}
+
+// An LHA archive with level-0 headers, as LHarc and LArc on DOS wrote them: members stored
+// (-lh0-), or in LArc's -lz5-.
+inline std::string LhaBytes(const std::vector<std::pair<std::string, std::string>>& members,
+                            std::string_view method = "-lh0-") {
     std::string out;
     for (const auto& [name, data] : members) {
-        std::string header = "-lh0-";
-        PutLe(header, static_cast<std::uint32_t>(data.size()), 4);
+        const std::string packed = method == "-lz5-" ? Lz5Literals(data) : data;
+        std::string header(method);
+        PutLe(header, static_cast<std::uint32_t>(packed.size()), 4);
         PutLe(header, static_cast<std::uint32_t>(data.size()), 4);
         PutLe(header, 0x5A210021, 4);  // DOS time and date
         header += '\x20';               // attribute
@@ -216,7 +230,7 @@ inline std::string LhaBytes(const std::vector<std::pair<std::string, std::string
         for (const char c : header) sum += static_cast<unsigned char>(c);
         out += static_cast<char>(header.size());
         out += static_cast<char>(sum & 0xFF);
-        out += header + data;
+        out += header + packed;
     }
     return out + '\0';
 }

@@ -8,6 +8,7 @@
 #include "e2e/e2e_checks.h"
 #include "e2e/harness.h"
 #include "e2e/issue_folder.h"
+#include "text/vga_palette.h"
 
 #ifndef LUMORA_PATH
 #error "LUMORA_PATH must name the reader"
@@ -110,6 +111,33 @@ TEST(ReaderArt, AnArtArticlePagesToItsEndAndBackWithTheColoursOfItsCells) {
     const auto status = s.WaitForExit(10s);
     ASSERT_TRUE(status.has_value());
     e2e::ExpectTerminalRestored(s);
+}
+
+TEST(ReaderArt, BrightBackgroundsWhereTheRecordAsksForThemAndBlinkWhereNot) {
+    // A SAUCE record: data type Character, file type ANSi, 80 columns, the flags byte last but 22.
+    auto record = [](char flags) {
+        std::string r = "\x1ASAUCE00" + std::string(35 + 20 + 20, ' ') + "20270102" + std::string(4, '\0');
+        r += std::string("\x01\x01\x50\x00", 4) + std::string(6, '\0') + std::string(1, '\0') + flags;
+        return r + std::string(22, '\0');
+    };
+    struct Case {
+        const char* name;
+        char flags;
+        bool blink;
+        int background;  // 1 red, 9 bright red
+    };
+    for (const Case c : {Case{"iCE colours", 1, false, 9}, Case{"blink", 0, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        IssueFolder issue;
+        issue.Write("LUMORA.CFG", CrLf({"Konst", "Ada", "[END]", "Het", "HET.TXT", "1", "1"}));
+        issue.Write("LOADING.NOW", "Laddar\r\n");
+        issue.Write("HET.TXT", esc + "5;41mHett" + record(c.flags));
+        PtySession s(issue.Reader());  // xterm-256color: the nearest entries of its palette
+        ASSERT_TRUE(s.WaitFor([&] { return s.TrimmedRowText(2) == "Hett"; })) << s.Dump();
+        const e2e::ScreenCell cell = s.Cell(1, 2);
+        EXPECT_EQ(cell.blink, c.blink);
+        EXPECT_EQ(cell.background, platform::VgaInPalette256()[c.background == 9 ? 12 : 4]);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/archive_fixtures.h"
@@ -190,6 +194,9 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
     };
     std::vector<std::string> zipFiles = {"zip", "-q", "../issue.zip"};
     zipFiles.insert(zipFiles.end(), issueFiles.begin(), issueFiles.end());
+    // A text that packs to far less than its size, well over 1000 bytes after the first member.
+    std::vector<std::string> solidFiles = issueFiles;
+    solidFiles.push_back("LANG.TXT");
     const Case cases[] = {
         {"ZIP", "zip", "issue.zip", [&](ArchivedIssue& t) { e2e::RunTool(zipFiles, t.Issue()); }},
         {"ZIP holding the issue in a folder of its own", "zip", "folder.zip",
@@ -206,22 +213,30 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
              for (const std::string& name : issueFiles) members.emplace_back(name, t.work.Read("NUMMER1/" + name));
              e2e::WriteBytes(t.Archive("issue.lzh"), e2e::LhaBytes(members));
          }},
+        {"LHA of LArc (-lz5-), unpacked by lhasa", "lha", "larc.lzs",
+         [](ArchivedIssue& t) {
+             std::vector<std::pair<std::string, std::string>> members;
+             for (const std::string& name : issueFiles) members.emplace_back(name, t.work.Read("NUMMER1/" + name));
+             e2e::WriteBytes(t.Archive("larc.lzs"), e2e::LhaBytes(members, "-lz5-"));
+         }},
         {"ARJ", "arj", "issue.arj",
          [](ArchivedIssue& t) {
              std::vector<std::string> argv = {"arj", "a", "-y", "../issue.arj"};
              argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
-        {"7z", "7zz", "issue.7z",
-         [](ArchivedIssue& t) {
+        // One solid block, as 7zz packs by default: the members after the first carry no
+        // packed bytes of their own.
+        {"7z, one solid block", "7zz", "issue.7z",
+         [&](ArchivedIssue& t) {
              std::vector<std::string> argv = {"7zz", "a", "-bd", "../issue.7z"};
-             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             argv.insert(argv.end(), solidFiles.begin(), solidFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
         {"tar, gzip-compressed", "tar", "issue.tgz",
-         [](ArchivedIssue& t) {
+         [&](ArchivedIssue& t) {
              std::vector<std::string> argv = {"tar", "-czf", "../issue.tgz"};
-             argv.insert(argv.end(), issueFiles.begin(), issueFiles.end());
+             argv.insert(argv.end(), solidFiles.begin(), solidFiles.end());
              e2e::RunTool(argv, t.Issue());
          }},
         {"ISO 9660 image", nullptr, "issue.iso",
@@ -249,6 +264,10 @@ TEST_F(ArchivedIssue, EachFormatOpensToTheMainScreenAndLeavesNothingBehind) {
          }},
     };
     WriteSmallIssue(work, "NUMMER1/");
+    std::string longText;
+    for (int line = 1; line <= 200; ++line)
+        longText += "Rad " + std::to_string(line) + " av en lang text om disketter.\r\n";
+    work.Write("NUMMER1/LANG.TXT", longText);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!MakeFixture(c.tool, c.make)) continue;
@@ -296,6 +315,13 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
              e2e::RunTool({"zip", "-q", "-Z", "bzip2", "bomb.zip", "ZEROS.BIN"}, t.work.Path());
          },
          "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"},
+        {"a bomb inside a solid 7z block", "7zz", "bomb.7z",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Issue() / "ZEROS.BIN", std::string(std::size_t{4} << 20, '\0'));
+             e2e::RunTool({"7zz", "a", "-bd", "../bomb.7z", "LUMORA.CFG", "ART1.TXT", "ZEROS.BIN"}, t.Issue());
+             std::filesystem::remove(t.Issue() / "ZEROS.BIN");
+         },
+         "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"},
         {"a password-protected member", "zip", "secret.zip",
          [](ArchivedIssue& t) {
              e2e::RunTool({"zip", "-q", "-P", "hemlig", "../secret.zip", "ART1.TXT"}, t.Issue());
@@ -314,7 +340,38 @@ TEST_F(ArchivedIssue, BadArchivesAreRefusedWithOneLineAndNothingLeft) {
              e2e::RunTool({"mcopy", "-i", "../loop.img", "LUMORA.CFG", "LONG.TXT", "::"}, t.Issue());
              e2e::LoopClusterChain(t.Archive("loop.img"), "LONG.TXT");
          },
-         "damaged disk image"},
+         "damaged disk image (the clusters of 'LONG.TXT' cannot be read: a loop or a break in the FAT)"},
+        {"a floppy image whose boot sector is zeroed", "mformat", "zeroed.img",
+         [](ArchivedIssue& t) {
+             e2e::RunTool({"mformat", "-C", "-f", "1440", "-i", "zeroed.img", "::"}, t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../zeroed.img", "LUMORA.CFG", "ART1.TXT", "::"}, t.Issue());
+             std::string image = e2e::ReadFile(t.Archive("zeroed.img"));
+             image.replace(0, 512, std::string(512, '\0'));
+             e2e::WriteBytes(t.Archive("zeroed.img"), image);
+         },
+         "holds no files"},
+        {"a hard-disk image whose partition has a zeroed boot sector", "mformat", "disk.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Archive("disk.img"), "");
+             std::filesystem::resize_file(t.Archive("disk.img"), std::uintmax_t{20} << 20);
+             e2e::RunTool({"mformat", "-i", "disk.img@@1M", "-T", "38912", "-h", "16", "-s", "63", "-H", "2048", "::"},
+                          t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../disk.img@@1M", "LUMORA.CFG", "::"}, t.Issue());
+             e2e::WritePartitionTable(t.Archive("disk.img"), 2048, 0x06);
+             std::string image = e2e::ReadFile(t.Archive("disk.img"));
+             image.replace(std::size_t{2048} * 512, 512, std::string(512, '\0'));
+             e2e::WriteBytes(t.Archive("disk.img"), image);
+         },
+         "damaged disk image (its FAT file system cannot be read: a loop or a break in the FAT, or a damaged boot "
+         "sector)"},
+        {"a floppy image cut short", "mformat", "cut.img",
+         [](ArchivedIssue& t) {
+             e2e::WriteBytes(t.Issue() / "LONG.TXT", std::string(3000, 'x'));
+             e2e::RunTool({"mformat", "-C", "-f", "1440", "-i", "whole.img", "::"}, t.work.Path());
+             e2e::RunTool({"mcopy", "-i", "../whole.img", "LUMORA.CFG", "LONG.TXT", "::"}, t.Issue());
+             e2e::WriteBytes(t.Archive("cut.img"), e2e::ReadFile(t.Archive("whole.img")).substr(0, 20000));
+         },
+         "damaged disk image (it is cut short: the image ends before its file system does)"},
         {"a ZIP of PKZIP 1.x's Reduce, which no Debian unpacker reads", "7zz", "reduced.zip",
          [](ArchivedIssue& t) { e2e::WriteBytes(t.Archive("reduced.zip"), e2e::ZipBytes(IssueMembers(t.work, 2))); },
          "a member is packed in a way 7zz cannot unpack (ERROR: Unsupported Method : LUMORA.CFG)"},
@@ -505,6 +562,147 @@ TEST_F(ArchivedIssue, AHelperKilledOrMissingIsOneLineAndLeavesNothing) {
         EXPECT_EQ(e2e::RowsShowing(s, line).size(), 1u) << line << "\n" << s.Dump();
         ExpectNothingLeft();
     }
+}
+
+// Burns CPU on a few threads for as long as it lives, so that the ends below race as they
+// would on a busy machine.
+class Load {
+public:
+    explicit Load(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i) {
+            workers_.emplace_back([this] {
+                std::uint64_t n = 0;
+                while (!stop_.load(std::memory_order_relaxed)) n = n * 6364136223846793005u + 1;
+                sink_.store(n, std::memory_order_relaxed);
+            });
+        }
+    }
+    ~Load() {
+        stop_ = true;
+        for (std::thread& worker : workers_) worker.join();
+    }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> sink_{0};
+    std::vector<std::thread> workers_;
+};
+
+// The small issue with many files beside it, so that removing them takes a while: signals
+// sent meanwhile arrive while it goes on.
+void WriteManyFilesArchive(const IssueFolder& work, const std::filesystem::path& archive) {
+    WriteSmallIssue(work, "NUMMER1/");
+    std::vector<e2e::ZipMember> members = IssueMembers(work);
+    for (int n = 0; n < 3000; ++n) members.push_back({"EXTRA/F" + std::to_string(n) + ".TXT", "x"});
+    e2e::WriteBytes(archive, e2e::ZipBytes(members));
+}
+
+// Sends SIGHUP, SIGTERM and SIGINT in turn, one every millisecond or two, until the reader has
+// ended (the pid stays the reader's until WaitForExit reaps it: every signal reaches it).
+void SignalUntilGone(PtySession& s) {
+    const int signals[] = {SIGHUP, SIGTERM, SIGHUP, SIGINT};
+    for (int k = 0; s.Running() && k < 5000; ++k) {
+        s.Signal(signals[k % 4]);
+        s.WaitFor([&] { return !s.Running(); }, e2e::milliseconds{1});
+    }
+}
+
+// A hang-up brings more than one signal: the terminal's end, then the multiplexer's or the
+// kernel's own SIGHUP, or anything else sent meanwhile. However many arrive while the reader
+// ends, the unpacked copy is gone before the process is. Twenty times in a row, under load.
+TEST_F(ArchivedIssue, AHangUpWithMoreSignalsDuringTheEndLeavesNothingTwentyTimes) {
+    WriteManyFilesArchive(work, Archive("issue.zip"));
+    const Load load(2);
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(s);
+        ASSERT_EQ(PrivateFolders().size(), 1u);
+        s.Hangup();
+        SignalUntilGone(s);
+        const auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << s.Dump();
+        EXPECT_TRUE(status->KilledBy(SIGHUP) || status->KilledBy(SIGTERM) || status->KilledBy(SIGINT))
+            << e2e::Describe(*status);
+        ExpectNothingLeft();
+        for (const auto& left : PrivateFolders()) std::filesystem::remove_all(left);
+    }
+}
+
+// Signals from the unpack's first moment on: whether they come during the unpack, between its
+// end and the reader's own handlers, or after, the reader ends by one and leaves nothing.
+TEST_F(ArchivedIssue, SignalsFromTheStartOnLeaveNothingTwentyTimes) {
+    WriteManyFilesArchive(work, Archive("issue.zip"));
+    const Load load(2);
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PtySession s(ReaderOn(Archive("issue.zip")));
+        // From the moment the private folder is there: the unpack has begun.
+        ASSERT_TRUE(s.WaitFor([&] { return !PrivateFolders().empty() || !s.Running(); })) << s.Dump();
+        SignalUntilGone(s);
+        const auto status = s.WaitForExit();
+        ASSERT_TRUE(status) << s.Dump();
+        EXPECT_TRUE(status->KilledBy(SIGHUP) || status->KilledBy(SIGTERM) || status->KilledBy(SIGINT))
+            << e2e::Describe(*status);
+        ExpectNothingLeft();
+        for (const auto& left : PrivateFolders()) std::filesystem::remove_all(left);
+    }
+}
+
+// What a reader killed with SIGKILL leaves goes at the next reader's start, without a word;
+// a folder of a reader that still runs, another user's, and names that are not a reader's
+// private folder stay.
+TEST_F(ArchivedIssue, TheNextStartRemovesWhatAKilledReaderLeft) {
+    WriteSmallIssue(work, "NUMMER1/");
+    e2e::WriteBytes(Archive("issue.zip"), e2e::ZipBytes(IssueMembers(work)));
+    std::filesystem::path killedOnes;
+    {
+        PtySession killed(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(killed);
+        killed.Signal(SIGKILL);
+        ASSERT_TRUE(killed.WaitForExit());
+        ASSERT_EQ(PrivateFolders().size(), 1u);
+        killedOnes = PrivateFolders().front();
+    }
+    PtySession running(ReaderOn(Archive("issue.zip")));
+    WaitForMainScreen(running);
+    EXPECT_FALSE(std::filesystem::exists(killedOnes)) << "the killed reader's folder is still there";
+    ASSERT_EQ(PrivateFolders().size(), 1u);
+    const std::filesystem::path runningOnes = PrivateFolders().front();
+
+    // Folders the sweep must never take: another user's, and names of other programs.
+    const std::vector<std::filesystem::path> others = {
+        temporary.path / "lumora-Other1", temporary.path / "lumora-dos.Ab12Cd", temporary.path / "lumora-Abc1234",
+        temporary.path / "lumoraXAbc123"};
+    for (const auto& other : others) std::filesystem::create_directory(other);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(others[0].c_str(), 65534, 65534), 0);
+    } else {
+        std::filesystem::remove(others[0]);  // only root can make another user's folder
+    }
+    {
+        PtySession second(ReaderOn(Archive("issue.zip")));
+        WaitForMainScreen(second);
+        EXPECT_TRUE(std::filesystem::exists(runningOnes)) << "the folder of a reader that runs was taken";
+        for (const auto& other : others) {
+            if (other != others[0] || asRoot) {
+                EXPECT_TRUE(std::filesystem::exists(other)) << other;
+            }
+        }
+        EXPECT_FALSE(e2e::ScreenShows(second, "lumora:")) << second.Dump();
+        second.Key("Esc");
+        second.Key("Esc");
+        ExpectExit(second, 0);
+    }
+    running.Key("Esc");
+    running.Key("Esc");
+    ExpectExit(running, 0);
+    EXPECT_FALSE(std::filesystem::exists(runningOnes));
+    for (const auto& other : others) std::filesystem::remove_all(other);
+    ExpectNothingLeft();
 }
 
 // Programs of an archived issue: a DOS picture runs in the emulator from the unpacked folder

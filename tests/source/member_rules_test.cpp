@@ -105,4 +105,51 @@ TEST(UnpackBudget, MembersBytesAndExpansion) {
     EXPECT_NE(Reason(bomb.Grow("E", 1000 * UnpackBudget::packedSlack + 1, 0)), "");
 }
 
+// In a solid stream the first member of a block carries all the packed bytes and the others
+// none: the stream is judged, all bytes unpacked so far against the archive's bytes read so far.
+TEST(UnpackBudget, SolidMembersAreJudgedByTheirStream) {
+    const std::uint64_t slack = UnpackBudget::packedSlack;
+    struct Step {
+        const char* member;
+        std::uint64_t unpacked;
+        std::uint64_t packedSoFar;
+        bool ends;  // EndSolidMember, judged exactly; else GrowSolid, with the slack of a read
+        std::string problem;
+    };
+    struct Case {
+        const char* name;
+        Limits limits;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a text block: the second member brings no packed bytes of its own",
+         {10, 1 << 20, 1000},
+         {{"A.TXT", 5593, 1367, true, ""}, {"B.TXT", 5632, 1367, true, ""}}},
+        {"a block of zeros past the ratio, refused at its end",
+         {10, std::uint64_t{1} << 30, 1000},
+         {{"A.TXT", 1000, 600, true, ""},
+          {"ZEROS.BIN", 4 << 20, 700, false, ""},
+          {"ZEROS.BIN", 4 << 20, 700, true, "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"}}},
+        {"refused while it grows, once past the slack",
+         {10, std::uint64_t{1} << 40, 1000},
+         {{"A.TXT", 1000, 100, true, ""},
+          {"ZEROS.BIN", 1000 * (100 + slack) - 1000, 100, false, ""},
+          {"ZEROS.BIN", 1000 * (100 + slack) - 999, 100, false,
+           "member 'ZEROS.BIN' unpacks to more than 1000 times its packed size (a bomb)"}}},
+        {"the total still counts",
+         {10, 1000, 1000000},
+         {{"A", 600, 10, true, ""}, {"B", 401, 10, false, "more than 1000 bytes unpacked in all"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnpackBudget budget(c.limits);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.member);
+            EXPECT_EQ(Reason(step.ends ? budget.EndSolidMember(step.member, step.unpacked, step.packedSoFar)
+                                       : budget.GrowSolid(step.member, step.unpacked, step.packedSoFar)),
+                      step.problem);
+        }
+    }
+}
+
 }  // namespace

@@ -84,7 +84,10 @@ TEST(AttributeLook, EachModeShowsAnAttributeAsTheConsoleWould) {
         {"mono: blinking normal", 0x87, mono, {0, -1, -1, false, true, false, false, false}},
         {"mono: black on black invisible", 0x00, mono, {0, -1, -1, false, false, false, false, true}},
         {"mono: intense black on black invisible", 0x08, mono, {0, -1, -1, false, false, false, false, true}},
-        {"mono: blinking black on black invisible, no blink", 0x80, mono, {0, -1, -1, false, false, false, false, true}},
+        {"mono: blinking black on black invisible, no blink",
+         0x80,
+         mono,
+         {0, -1, -1, false, false, false, false, true}},
         {"mono: 0x88 invisible", 0x88, mono, {0, -1, -1, false, false, false, false, true}},
     };
     for (const LookCase& c : cases) {
@@ -180,6 +183,62 @@ TEST(AttributeLook, TheModeFollowsWhatTheTerminalHas) {
     }
     EXPECT_EQ(platform::ScreenModeOf(ColourMode::monochrome), 7);
     EXPECT_EQ(platform::ScreenModeOf(ColourMode::eightBoldZero), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AttributeLook, Bit7AsABrightBackground) {
+    using platform::Bit7;
+    const auto& vga = platform::VgaInPalette256();
+    struct Case {
+        const char* name;
+        std::uint8_t attribute;
+        ColourMode mode;
+        Bit7 bit7;
+        short pair;
+        int background;
+        bool blink;
+    };
+    const Case cases[] = {
+        {"exact: light grey on bright red", 0xC7, ColourMode::exact, Bit7::brightBackground, 200, 0xFF5555, false},
+        {"256: light grey on bright red", 0xC7, ColourMode::nearest256, Bit7::brightBackground, 200, vga[12], false},
+        {"16: light grey on bright red", 0xC7, ColourMode::sixteen, Bit7::brightBackground, 200, 9, false},
+        {"16: dark grey on white", 0xF8, ColourMode::sixteen, Bit7::brightBackground, 249, 15, false},
+        {"16: bit 7 clear", 0x47, ColourMode::sixteen, Bit7::brightBackground, 72, 1, false},
+        {"16: the terminal cannot: red, no blink", 0xC7, ColourMode::sixteen, Bit7::nothing, 72, 1, false},
+        {"8: the terminal cannot: red, no blink", 0xC7, ColourMode::eightBold, Bit7::nothing, 40, 1, false},
+        {"16: blink as ever", 0xC7, ColourMode::sixteen, Bit7::blink, 72, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Look look = LookOf(c.attribute, c.mode, c.bit7);
+        EXPECT_EQ(look.pair, c.pair);
+        EXPECT_EQ(look.background, c.background);
+        EXPECT_EQ(look.blink, c.blink);
+    }
+    EXPECT_FALSE(LookOf(0x87, ColourMode::monochrome, Bit7::brightBackground).blink);
+    EXPECT_TRUE(LookOf(0x87, ColourMode::monochrome, Bit7::blink).blink);
+}
+
+TEST(AttributeLook, BrightBackgroundsTakePairs129To256EachForOneCombination) {
+    for (const ColourMode mode : {ColourMode::exact, ColourMode::nearest256, ColourMode::sixteen}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::map<short, std::pair<int, int>> colours;
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode, platform::Bit7::brightBackground);
+            ASSERT_GE(look.pair, 1);
+            ASSERT_LE(look.pair, 256);
+            const auto [it, added] = colours.emplace(look.pair, std::pair{look.foreground, look.background});
+            EXPECT_TRUE(added) << "attribute " << attribute;
+        }
+    }
+    EXPECT_TRUE(platform::ShowsBrightBackgrounds(ColourMode::exact, 65536));
+    EXPECT_TRUE(platform::ShowsBrightBackgrounds(ColourMode::sixteen, 257));
+    EXPECT_FALSE(platform::ShowsBrightBackgrounds(ColourMode::sixteen, 256));
+    EXPECT_FALSE(platform::ShowsBrightBackgrounds(ColourMode::eightBold, 65536));
+    EXPECT_FALSE(platform::ShowsBrightBackgrounds(ColourMode::monochrome, 65536));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ const std::map<std::string, ColourFacts, std::less<>> fullDatabase = {
     {"screen", {8, 64}},
     {"screen-16color", {16, 256}},
     {"screen-256color", {256, 0x10000}},
+    {"screen.xterm-256color", {256, 0x10000}},
     {"tmux-256color", {256, 0x10000}},
     {"tmux-direct", {direct, 0x10000, true}},
     {"mlterm", {8, 64}},
@@ -55,7 +56,14 @@ std::optional<ColourFacts> BaseOnly(const std::string& type) {
 }
 
 ColourEnvironment Env(std::string term, std::string colorTerm = "", bool noColor = false, std::string palette = "") {
-    return {std::move(term), std::move(colorTerm), noColor, std::move(palette)};
+    return {std::move(term), std::move(colorTerm), noColor, std::move(palette), false};
+}
+
+// The same inside tmux (TMUX set), which also uses the screen types.
+ColourEnvironment InTmux(std::string term, std::string colorTerm = "") {
+    ColourEnvironment environment = Env(std::move(term), std::move(colorTerm));
+    environment.insideTmux = true;
+    return environment;
 }
 
 std::optional<ColourFacts> Full(const std::string& type) {
@@ -93,6 +101,22 @@ TEST(ChooseColours, ForEachTerminalAndEnvironment) {
         {"xterm, base only", Env("xterm"), true, {ColourMode::sixteen, "xterm-256color"}},
         {"mlterm", Env("mlterm"), false, {ColourMode::sixteen, "mlterm-256color"}},
         {"GNU screen", Env("screen"), false, {ColourMode::sixteen, "screen-16color"}},
+        // GNU screen with COLORTERM inherited from the outer terminal: screen's own colours.
+        {"GNU screen, COLORTERM=truecolor from outside", Env("screen", "truecolor"), false,
+         {ColourMode::sixteen, "screen-16color"}},
+        {"GNU screen, COLORTERM=truecolor from outside, base only", Env("screen", "truecolor"), true,
+         {ColourMode::sixteen, "screen-256color"}},
+        {"GNU screen's 256-colour type, COLORTERM=truecolor from outside", Env("screen.xterm-256color", "truecolor"),
+         false, {ColourMode::nearest256, "screen.xterm-256color"}},
+        {"GNU screen's screen-256color, COLORTERM=truecolor from outside", Env("screen-256color", "truecolor"), false,
+         {ColourMode::nearest256, "screen-256color"}},
+        // tmux under the same names passes 24-bit colour on: COLORTERM counts there.
+        {"tmux as screen-256color, announcing truecolor", InTmux("screen-256color", "truecolor"), false,
+         {ColourMode::nearest256, "screen-256color"}},
+        {"tmux as screen, announcing truecolor", InTmux("screen", "truecolor"), false,
+         {ColourMode::nearest256, "screen-256color"}},
+        {"tmux-256color inside tmux, announcing truecolor", InTmux("tmux-256color", "truecolor"), false,
+         {ColourMode::exact, "tmux-direct"}},
         {"an unknown eight-colour type", Env("ansi"), false, {ColourMode::eightBoldZero, "ansi"}},
         {"an unknown type announcing more, no richer description", Env("ansi", "yes"), false,
          {ColourMode::eightBoldZero, "ansi"}},
@@ -127,7 +151,7 @@ TEST(ChooseColours, ForEachTerminalAndEnvironment) {
 
 TEST(ColourEnvironment, ReadsTheVariablesAndTakesAnEmptyNoColorAsSet) {
     const std::map<std::string, std::string, std::less<>> variables = {
-        {"TERM", "xterm"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", ""}};
+        {"TERM", "xterm"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", ""}, {"TMUX", "/tmp/tmux-0/default,4711,0"}};
     const auto environment = platform::ColourEnvironmentFrom([&](const char* name) -> const char* {
         const auto it = variables.find(std::string_view(name));
         return it == variables.end() ? nullptr : it->second.c_str();
@@ -136,6 +160,7 @@ TEST(ColourEnvironment, ReadsTheVariablesAndTakesAnEmptyNoColorAsSet) {
     EXPECT_EQ(environment.colorTerm, "truecolor");
     EXPECT_TRUE(environment.noColor);
     EXPECT_EQ(environment.palette, "");
+    EXPECT_TRUE(environment.insideTmux);
 }
 
 }  // namespace

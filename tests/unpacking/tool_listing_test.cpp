@@ -34,6 +34,65 @@ TEST(ToolListing, ReadsEveryMemberAndItsFlags) {
     EXPECT_TRUE(source::ParseListing("no listing at all").empty());
 }
 
+// lhasa's verbose listing as it prints it: a DOS member, a Unix one with its owner, a folder, a
+// link, and a size wide enough to push the columns.
+constexpr std::string_view lhaListing =
+    " PERMSSN    UID  GID    PACKED    SIZE  RATIO METHOD CRC     STAMP          NAME\n"
+    "---------- ----------- ------- ------- ------ ---------- ------------ -------------\n"
+    "[generic]                    8       7 114.3% -lz5- e0d9 Jan  1  2025 sub/a b.txt\n"
+    "-rw-r--r--  1000/1000      53      47 112.8% -lh5- a295 Mar 12 10:04 lumora.cfg\n"
+    "drwxr-xr-x  1000/1000       0       0 ****** -lhd- 0000 Mar 12 10:04 sub/\n"
+    "lrwxrwxrwx  1000/1000       0       0 ****** -lh0- 0000 Mar 12 10:04 link -> /etc/passwd\n"
+    "[generic]              13500000 12000000 112.5% -lz5- f1ae Jan  1  2025 Big.TXT\n"
+    "---------- ----------- ------- ------- ------ ---------- ------------ -------------\n"
+    " Total         5 files 13500061 12000054 112.5%            Jan  2 01:09\n";
+
+TEST(ToolListing, ReadsLhasasListing) {
+    const std::vector<source::ListedMember> members = source::ParseLhaListing(lhaListing);
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[0].path, "sub/a b.txt");
+    EXPECT_EQ(members[0].size, 7u);
+    EXPECT_EQ(members[0].packedSize, 8u);
+    EXPECT_FALSE(members[0].folder || members[0].link);
+    EXPECT_EQ(members[1].path, "lumora.cfg");
+    EXPECT_EQ(members[1].size, 47u);
+    EXPECT_TRUE(members[2].folder);
+    EXPECT_TRUE(members[3].link);
+    EXPECT_EQ(members[4].path, "Big.TXT");
+    EXPECT_EQ(members[4].size, 12000000u);
+    EXPECT_EQ(members[4].packedSize, 13500000u);
+    EXPECT_TRUE(source::ParseLhaListing("LHa: Error: not an archive\n").empty());
+}
+
+// A tool's report turned into words: which member, which fault; never the descriptor the
+// input came through.
+TEST(ToolListing, ComplaintsInWords) {
+    struct Case {
+        const char* name;
+        std::string output;
+        source::ToolFormat format;
+        std::string words;
+    };
+    using source::ToolFormat;
+    const Case cases[] = {
+        {"an image cut short", "Extracting archive: /dev/fd/3\nERRORS:\nUnexpected end of archive\nERROR: Data Error : A.TXT\n",
+         ToolFormat::diskImage, "it is cut short: the image ends before its file system does"},
+        {"an archive cut short", "ERRORS:\nUnexpected end of data\n", ToolFormat::arj, "it is cut short"},
+        {"a broken cluster chain", "Type = FAT\nERROR: Data Error : LONG.TXT\nSub items Errors: 1\n", ToolFormat::diskImage,
+         "the clusters of 'LONG.TXT' cannot be read: a loop or a break in the FAT"},
+        {"no file system to open", "ERROR: /dev/fd/3 : /dev/fd/3\nOpen ERROR: Cannot open the file as [FAT] archive\n",
+         ToolFormat::partitionedDisk, "its FAT file system cannot be read: a loop or a break in the FAT, or a damaged boot sector"},
+        {"damaged packed bytes", "ERROR: Data Error : ART1.TXT\n", ToolFormat::arj, "the packed bytes of 'ART1.TXT' are damaged"},
+        {"a checksum", "ERROR: CRC Failed : ART1.TXT\n", ToolFormat::zip, "'ART1.TXT' does not match its checksum"},
+        {"lhasa's checksum", "art1.txt\t- CRC error\n", ToolFormat::lha, "a member does not match its checksum"},
+        {"anything else", "ERROR: /dev/fd/3 : /dev/fd/3\n", ToolFormat::arj, "the unpacker found it unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(source::ToolComplaintInWords(c.output, c.format), c.words);
+    }
+}
+
 TEST(ToolListing, RefusedForTheFirstBrokenRule) {
     struct Case {
         const char* name;
