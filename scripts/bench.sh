@@ -22,4 +22,5 @@ echo "== lumora export with DOS pictures"
 "$build/bench/export_dos_bench" "$build/lumora" "$build/demo-issue" "$build/tests/e2e/dos/PICTURE.COM" \
   "$build/tests/e2e/dos/MOVING.COM" "$root/bench/export-dos.md"
 echo "== a DOS picture on the terminal"
-"$build/bench/dos_video_bench" "$build/lumora" "$build/tests/e2e/dos/PICTURE.COM" "$root/bench/dos-video.md"
+"$build/bench/dos_video_bench" "$build/lumora" "$build/tests/e2e/dos/PICTURE.COM" "$build/tests/e2e/dos/MOVING.COM" \
+  "$root/bench/dos-video.md"

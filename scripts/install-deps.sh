@@ -20,6 +20,10 @@ packages=(cmake make g++ pkg-config nasm libncurses-dev libgtest-dev libgmock-de
           libarchive-dev libssl-dev unzip zip arj 7zip lhasa mtools
           # Export: the VGA font renderer, and the checks of the pages it writes.
           libansilove-dev tidy chromium
+          # The site's text layer in a font of its own: DejaVu Sans Mono, cut to code page 437's
+          # glyphs by fontTools; the browser test also runs with Noto Sans Mono as the machine's
+          # monospace font.
+          fonts-dejavu-core fonttools fonts-noto-mono
           # The Debian package: its build, its checks, and the fresh root its test installs into.
           debhelper dpkg-dev lintian mmdebstrap
           # The shell completion and its test.

@@ -11,7 +11,9 @@ deb=$2
 version=$3
 name=$(basename "$deb")
 issue=/usr/share/doc/lumora/examples/demo-issue
-socket="lumora-deb-$$"
+# Each pane has a server of its own: a server being killed may still answer a new session.
+panes=0
+socket="lumora-deb-$$-$panes"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 in_root() { chroot "$fresh" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
@@ -32,6 +34,8 @@ wait_for() {
 # Starts `command` (run in the root) in a new 80 x 25 pane; the pane stays when it ends.
 start_pane() {
   tmux_ kill-server 2>/dev/null || true
+  panes=$((panes + 1))
+  socket="lumora-deb-$$-$panes"
   # One row more for tmux's status line.
   LANG=C.UTF-8 tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 26 \
     "chroot '$fresh' env -i PATH=/usr/bin:/bin HOME=/root TERM=xterm-256color LANG=C.UTF-8 $1"

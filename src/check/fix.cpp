@@ -40,7 +40,7 @@ bool HasHighBytes(const std::string& text) {
 // The repaired bytes of `bytes` and what was done, or nothing to do.
 std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, bool expandTabs,
                                 std::string& out) {
-    FixedFile fixed{name, {}, false, false};
+    FixedFile fixed{name, {}, false, false, false, {}};
     out = bytes;
     std::size_t first = 0;
     if (convertText && IsModernUtf8(out, first)) {

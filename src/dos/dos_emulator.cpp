@@ -15,7 +15,8 @@
 #include <utility>
 
 #include "dos/emulator_confinement.h"
-#include "dos/sdl_boundary.h"
+#include "dos_screen/boundary_settings.h"
+#include "dos_screen/screen_library.h"
 #include "files/dos_names.h"
 #include "files/file_system.h"
 #include "system/dos_errors.h"
@@ -29,7 +30,6 @@ constexpr std::string_view loaderName = "START.COM";
 constexpr std::string_view jobName = "JOB";
 constexpr std::string_view resultName = "RESULT";
 constexpr std::string_view configurationName = "dosbox.conf";
-constexpr std::string_view terminalScreenName = "terminal_screen.so";
 constexpr std::string_view screenLibraryName = "dos_screen.so";
 constexpr std::string_view fontsName = "FONTS";
 constexpr std::string_view frameName = "frame.ppm";
@@ -199,16 +199,14 @@ std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video) {
     // clang-format on
 }
 
-std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload) {
+std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload,
+                                               std::string_view fontsFile) {
     std::string preloads(preload);
     const std::string others = environment.Get("LD_PRELOAD");
     if (!others.empty()) preloads += ":" + others;
-    // The curses driver named: the library would open a window of its own where it finds a
-    // display. Block glyphs show a picture best; the Linux console's font has only the shades
-    // among them. No dithering: it speckles even a black screen.
-    const std::string glyphs = environment.Get("TERM").rfind("linux", 0) == 0 ? "shades" : "blocks";
-    return {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "LD_PRELOAD=" + preloads, "LUMORA_DOS_GLYPHS=" + glyphs,
-            "LUMORA_DOS_DITHERING=none"};
+    // SDL draws offscreen; the library takes the frames and the terminal from there.
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" + preloads,
+            std::string(onTerminalVariable) + "=1", std::string(fontsFileVariable) + "=" + std::string(fontsFile)};
 }
 
 std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::string_view preload,
@@ -300,9 +298,8 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
         !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
         !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
-        (onTerminal && (!WriteNewFile(work.File(terminalScreenName), DosTerminalScreenImage()) ||
-                        !WriteNewFile(work.File(shellMessagesName), quietShellMessages))) ||
-        (offscreen && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
+        (onTerminal && !WriteNewFile(work.File(shellMessagesName), quietShellMessages)) ||
+        ((onTerminal || offscreen) && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
         return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
 
@@ -321,8 +318,10 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
     // terminal its standard output must stay the terminal, which the library it is given moves
     // the messages off.
     const int error =
-        onTerminal ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
-                                  TerminalVideoSettings(environment_, work.File(terminalScreenName)), confinement.get())
+        onTerminal
+            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
+                           TerminalVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName)),
+                           confinement.get())
         : offscreen
             ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
                            HeadlessVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName),

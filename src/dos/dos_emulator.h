@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/dos_frame.h"
+#include "dos_screen/dos_frame.h"
 #include "platform/services.h"
 #include "system/confinement.h"
 #include "system/job_control.h"
@@ -34,8 +34,8 @@ bool IsDosProgram(const std::string& path);
 // (length byte, characters, CR), cut to the capacity of a tail.
 std::string LoaderJob(std::string_view dosPath, std::string_view tail);
 
-// Where the emulator shows the DOS screen: in a window of its own, on the reader's terminal as
-// coloured characters, or nowhere (DOS programs are then not run). `headless` is never the
+// Where the emulator shows the DOS screen: in a window of its own, on the reader's terminal (as
+// text in text modes, as a picture otherwise), or nowhere (DOS programs are then not run). `headless` is never the
 // user's choice: a run that takes the frames with neither a display nor a terminal (RunHeadless).
 enum class DosVideo { window, terminal, none, headless };
 
@@ -64,9 +64,11 @@ std::optional<DosVideo> ChosenDosVideo(Environment& environment);
 // the screen is drawn without scaling and the sound is off.
 std::string EmulatorConfiguration(std::string_view workFolder, DosVideo video = DosVideo::window);
 
-// What the emulator's environment gets besides the reader's for drawing on the terminal, with
-// `preload` the library (in the work folder) that keeps its messages off the screen.
-std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload);
+// What the emulator's environment gets besides the reader's for drawing on the terminal: SDL's
+// offscreen video, `preload` (the library of DosScreenImage, which takes the frames and the
+// terminal, and keeps the emulator's messages off it) and the loader's font file.
+std::vector<std::string> TerminalVideoSettings(Environment& environment, std::string_view preload,
+                                               std::string_view fontsFile);
 
 // What the emulator's environment gets besides the reader's for a run without a screen: SDL's
 // offscreen video, `preload` (the library of DosScreenImage), the loader's font file, the file
@@ -90,10 +92,6 @@ std::string FindOnSearchPath(std::string_view name, std::string_view searchPath)
 
 // The loader's code, assembled with the build.
 std::string_view DosLoaderImage();
-// The library loaded into the emulator when it draws on the terminal, built with the program.
-std::string_view DosTerminalScreenImage();
-// The library loaded into the emulator to take its frames and give it keys at SDL's boundary.
-std::string_view DosScreenImage();
 
 class DosEmulator {
 public:

@@ -20,6 +20,7 @@
 #include "site/frame_pages.h"
 #include "site/output_folder.h"
 #include "site/site_emulator.h"
+#include "site/site_font.h"
 #include "site/site_pages.h"
 #include "text/cp437.h"
 
@@ -150,6 +151,8 @@ ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& o
     summary.pictures = WriteAllPictures(folder, screens, options) + WriteDosPictures(folder, issue, additions);
 
     folder.Write(styleSheetName, StyleSheet());
+    folder.Write(siteFontFileName, SiteFont());
+    folder.Write(siteFontLicenceFileName, SiteFontLicence());
     IndexAdditions index;
     if (additions.emulator) {
         CopySiteEmulator(*additions.emulator, folder);

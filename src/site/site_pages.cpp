@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "exporter/screen_picture.h"
+#include "site/site_font.h"
 #include "text/cp437.h"
 
 namespace exporter {
@@ -136,9 +137,15 @@ std::string StyleSheet() {
         "th, td { text-align: left; padding: 2px 12px 2px 0; line-height: 20px; }\n"
         ".screen { position: relative; width: 720px; height: 400px; margin: 0 0 16px; }\n"
         ".screen img { position: absolute; left: 0; top: 0; width: 720px; height: 400px; }\n"
-        // The text lies over the picture, invisible but there to be found, selected and read.
+        // The text lies over the picture, invisible but there to be found, selected and read, in
+        // the font the site brings: another monospace font's ascent would move every row.
+        "@font-face { font-family: \"" +
+        std::string(siteFontFamily) + "\"; src: url(\"" + std::string(siteFontFileName) +
+        "\") format(\"truetype\"); font-display: block; }\n"
         ".text { position: absolute; left: 0; top: 0; width: 720px; height: 400px; color: transparent;\n"
-        "  font: 13px/16px monospace; letter-spacing: 1.2px; white-space: pre; }\n"
+        "  font: 13px/16px \"" +
+        std::string(siteFontFamily) +
+        "\", monospace; letter-spacing: 1.2px; white-space: pre; }\n"
         ".text span { position: absolute; left: 0; width: 720px; height: 16px; overflow: hidden; }\n"
         ".text span::selection { background: rgba(85, 255, 255, 0.4); }\n"
         // Blinking cells: the off-phase picture shows over the on-phase one half of each cycle.

@@ -3,6 +3,9 @@
 #include "system/confinement.h"
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -130,6 +133,85 @@ int OpenForRule(const std::string& path, bool& isFolder) {
     return fd;
 }
 
+// The architecture the program was built for, as the kernel's system-call filter names it;
+// 0 where the filter below is not built (its numbers are this architecture's).
+#if defined(__x86_64__)
+constexpr std::uint32_t filterArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t filterArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t filterArchitecture = 0;
+#endif
+
+// The system calls a confined program never needs and that reach past what Landlock governs:
+// the kernel's modules and images, other processes' memory, file handles that open any file on
+// a file system, namespaces, mounts, keys, BPF programs, performance counters, the clock.
+// Each answers EPERM.
+constexpr long refusedCalls[] = {
+    SYS_ptrace,
+    SYS_process_vm_readv,
+    SYS_process_vm_writev,
+    SYS_kexec_load,
+    SYS_kexec_file_load,
+    SYS_init_module,
+    SYS_finit_module,
+    SYS_delete_module,
+    SYS_bpf,
+    SYS_perf_event_open,
+    SYS_userfaultfd,
+    SYS_keyctl,
+    SYS_add_key,
+    SYS_request_key,
+    SYS_mount,
+    SYS_umount2,
+    SYS_pivot_root,
+    SYS_chroot,
+    SYS_swapon,
+    SYS_swapoff,
+    SYS_reboot,
+    SYS_setns,
+    SYS_unshare,
+    SYS_open_by_handle_at,
+    SYS_name_to_handle_at,
+    SYS_acct,
+    SYS_quotactl,
+    SYS_settimeofday,
+    SYS_clock_settime,
+    SYS_adjtimex,
+    SYS_fsopen,
+    SYS_fsmount,
+    SYS_move_mount,
+    SYS_open_tree,
+};
+
+// The filter's program: another architecture's calls are refused whole (their numbers mean
+// other calls), as are x32 calls on x86-64; the calls above answer EPERM; the rest pass.
+std::vector<sock_filter> SystemCallFilter() {
+    std::vector<sock_filter> program;
+    if (filterArchitecture == 0) return program;
+    constexpr std::size_t count = sizeof refusedCalls / sizeof refusedCalls[0];
+    const auto jump = [](std::uint32_t value, std::size_t ifEqual, std::size_t ifNot) {
+        return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint8_t>(ifEqual),
+                           static_cast<std::uint8_t>(ifNot), value};
+    };
+    const auto statement = [](std::uint16_t code, std::uint32_t value) { return sock_filter{code, 0, 0, value}; };
+    program.push_back(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
+    program.push_back(jump(filterArchitecture, 1, 0));
+    program.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    program.push_back(statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+#if defined(__x86_64__)
+    program.push_back(sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 1, 0x40000000U});
+    program.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+#endif
+    // Each refused call jumps to the EPERM answer after the list; the last one falls to ALLOW.
+    for (std::size_t k = 0; k < count; ++k) {
+        program.push_back(jump(static_cast<std::uint32_t>(refusedCalls[k]), count - k, 0));
+    }
+    program.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+    return program;
+}
+
 }  // namespace
 
 ConfinementSupport QueryConfinementSupport() {
@@ -230,6 +312,7 @@ std::unique_ptr<Confinement> Confinement::Prepare(const ConfinementRules& rules,
     }
     c.uidMap_ = IdMap(geteuid());
     c.gidMap_ = IdMap(getegid());
+    c.filter_ = SystemCallFilter();
     return confinement;
 }
 
@@ -245,6 +328,10 @@ int Confinement::ApplyInChild() const noexcept {
     }
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return errno;
     if (syscall(SYS_landlock_restrict_self, ruleset_, 0U) != 0) return errno;
+    if (!filter_.empty()) {
+        sock_fprog program{static_cast<unsigned short>(filter_.size()), const_cast<sock_filter*>(filter_.data())};
+        if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0) return errno;
+    }
     return 0;
 }
 
@@ -258,6 +345,7 @@ std::string Confinement::Describe() const {
     } else if (support_.networkNamespace) {
         text += "; network namespace";
     }
+    if (!filter_.empty()) text += "; system-call filter";
     return text + "; no new privileges";
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <linux/filter.h>
+
 namespace platform {
 
 // What a confined child may reach. Paths are absolute; one that does not exist is passed over.
@@ -54,7 +56,9 @@ public:
 
     // In the child between fork and exec, async-signal-safe: a user and network namespace of
     // its own where the kernel allows one (else a network namespace alone, else only Landlock's
-    // TCP rules), no new privileges, then the Landlock rule set. Returns 0, or the errno of the
+    // TCP rules), no new privileges, the Landlock rule set, then a filter that refuses the
+    // system calls a confined program never needs (modules, ptrace, mounts, namespaces, keys,
+    // BPF, file handles; see the source). Returns 0, or the errno of the
     // step that failed; the child must then not go on to exec. Confines the calling process for
     // good: call it only in a child.
     int ApplyInChild() const noexcept;
@@ -75,6 +79,7 @@ private:
     // The lines written to the child's /proc/self/uid_map and gid_map, made before the fork.
     std::string uidMap_;
     std::string gidMap_;
+    std::vector<sock_filter> filter_;  // the system-call filter's program; empty where none is built
 };
 
 }  // namespace platform

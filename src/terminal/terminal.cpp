@@ -62,33 +62,6 @@ const char* Capability(const char* name) {
     return value;
 }
 
-// The colour facts of the terminal description curses has loaded.
-ColourFacts LoadedColourFacts() {
-    ColourFacts facts;
-    facts.colours = tigetnum("colors");
-    facts.pairs = tigetnum("pairs");
-    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
-    const char* rgbString = tigetstr("RGB");
-    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
-                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
-    facts.trueColourFlag = tigetflag("Tc") > 0;
-    return facts;
-}
-
-// Looks a terminal type up in the terminfo database without writing to the terminal, leaving
-// the description loaded before as it was.
-std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
-    TERMINAL* const before = cur_term;
-    int found = 0;
-    std::optional<ColourFacts> facts;
-    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
-        facts = LoadedColourFacts();
-        del_curterm(cur_term);
-    }
-    set_curterm(before);
-    return facts;
-}
-
 extern "C" int PutToStdout(int c) { return std::fputc(c, stdout); }
 
 // Sends a capability string (padding and all) straight to the terminal. Used only where curses

@@ -1,7 +1,11 @@
-// The reasons a terminal's description could not be had.
+// What a terminal's description says of its colours, and the reasons one could not be had.
 #include "terminal/terminal_description.h"
 
+#include <curses.h>
 #include <fcntl.h>
+#include <term.h>
+#undef columns
+#undef lines
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +67,30 @@ std::string WhyNoDescription(const std::string& type, int lookup) {
     const std::optional<std::string> unreadable = UnreadableDescription(type);
     if (unreadable) return setUp + "the description of \"" + type + "\" cannot be read (" + *unreadable + ")";
     return "lumora: unknown terminal type \"" + type + "\"";
+}
+
+ColourFacts LoadedColourFacts() {
+    ColourFacts facts;
+    facts.colours = tigetnum("colors");
+    facts.pairs = tigetnum("pairs");
+    // RGB may be a flag, a number (bits per colour) or a string; any form means direct colour.
+    const char* rgbString = tigetstr("RGB");
+    facts.directColour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 ||
+                         (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
+    facts.trueColourFlag = tigetflag("Tc") > 0;
+    return facts;
+}
+
+std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    int found = 0;
+    std::optional<ColourFacts> facts;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
+        facts = LoadedColourFacts();
+        del_curterm(cur_term);
+    }
+    set_curterm(before);
+    return facts;
 }
 
 }  // namespace platform

@@ -1,7 +1,11 @@
-// Why a terminal's description could not be had, in words for the user.
+// What a terminal's description says about its colours, and why a description could not be had,
+// in words for the user.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "terminal/colour_capability.h"
 
 namespace platform {
 
@@ -10,5 +14,12 @@ namespace platform {
 // left to read it with, no terminal database, a description that is there but cannot be read,
 // or none at all. One line, starting "lumora: ".
 std::string WhyNoDescription(const std::string& type, int lookup);
+
+// The colour facts of the description curses has loaded (cur_term).
+ColourFacts LoadedColourFacts();
+
+// Looks a terminal type up in the terminfo database without writing to the terminal, leaving
+// the description loaded before as it was; nothing when the database has no such type.
+std::optional<ColourFacts> LookUpColourFacts(const std::string& type);
 
 }  // namespace platform

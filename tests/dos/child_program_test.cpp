@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "dos/child_program.h"
+#include "platform/system_services.h"
 #include "support/child_directory.h"
 #include "system/reader_end.h"
-#include "platform/system_services.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 #include "dos/child_program.h"
 #include "dos/dos_emulator.h"
+#include "dos_screen/screen_library.h"
 #include "files/dos_names.h"
 #include "support/child_directory.h"
 #include "support/fakes.h"
@@ -65,12 +66,12 @@ protected:
             "cp \"$work/JOB\" \"$work/dosbox.conf\" \"$work/START.COM\" " +
             kept +
             "/\n"
-            "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"CACA_DRIVER=$CACA_DRIVER\" "
-            "\"LD_PRELOAD=$LD_PRELOAD\" \"LUMORA_DOS_GLYPHS=$LUMORA_DOS_GLYPHS\" "
-            "\"LUMORA_DOS_DITHERING=$LUMORA_DOS_DITHERING\" > " +
+            "printf '%s\\n' \"SDL_VIDEODRIVER=$SDL_VIDEODRIVER\" \"SDL_AUDIODRIVER=$SDL_AUDIODRIVER\" "
+            "\"LD_PRELOAD=$LD_PRELOAD\" \"LUMORA_DOS_ON_TERMINAL=$LUMORA_DOS_ON_TERMINAL\" "
+            "\"LUMORA_DOS_FONTS=$LUMORA_DOS_FONTS\" > " +
             kept +
             "/env\n"
-            "if [ -e \"$work/terminal_screen.so\" ]; then cp \"$work/terminal_screen.so\" \"$work/shell.lng\" " +
+            "if [ -e \"$work/dos_screen.so\" ]; then cp \"$work/dos_screen.so\" \"$work/shell.lng\" " +
             kept +
             "/; fi\n"
             "echo emulator-says-hello; echo emulator-complains >&2\n";
@@ -302,23 +303,20 @@ TEST(DosVideo, TheUsersChoiceElseAWindowWhereThereIsADisplay) {
     }
 }
 
-TEST(DosVideo, TheLinuxConsoleGetsTheGlyphsItsFontHas) {
-    const std::pair<std::string, std::string> cases[] = {{"", "blocks"},
-                                                         {"xterm-256color", "blocks"},
-                                                         {"screen", "blocks"},
-                                                         {"linux", "shades"},
-                                                         {"linux-16color", "shades"}};
-    for (const auto& [term, glyphs] : cases) {
-        SCOPED_TRACE(term);
+TEST(DosVideo, OnTheTerminalTheLibraryComesBeforeTheUsersOwnPreloads) {
+    const std::pair<std::string, std::string> cases[] = {{"", "LD_PRELOAD=/w/s.so"},
+                                                         {"/opt/theirs.so", "LD_PRELOAD=/w/s.so:/opt/theirs.so"}};
+    for (const auto& [theirs, preload] : cases) {
+        SCOPED_TRACE(theirs);
         testing_support::FakeEnvironment environment;
-        environment.values["TERM"] = term;
-        const std::vector<std::string> settings = platform::TerminalVideoSettings(environment, "/w/s.so");
-        EXPECT_NE(std::find(settings.begin(), settings.end(), "LUMORA_DOS_GLYPHS=" + glyphs), settings.end());
-        EXPECT_NE(std::find(settings.begin(), settings.end(), "LD_PRELOAD=/w/s.so"), settings.end());
+        environment.values["LD_PRELOAD"] = theirs;
+        EXPECT_EQ(platform::TerminalVideoSettings(environment, "/w/s.so", "/w/FONTS"),
+                  (std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", preload,
+                                            "LUMORA_DOS_ON_TERMINAL=1", "LUMORA_DOS_FONTS=/w/FONTS"}));
     }
 }
 
-TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff) {
+TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsOffscreenForTheLibraryAndItsMessagesStayOff) {
     environment.values.erase("DISPLAY");
     environment.values["LD_PRELOAD"] = "/opt/theirs.so";
     // Set for the test process, which the emulator would inherit: the run's own takes its place.
@@ -335,10 +333,11 @@ TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsWithCursesAndItsMessagesStayOff
     // The stand-in said something on both outputs; nothing of it reached the terminal.
     EXPECT_EQ(written, "");
     const std::string work = Lines("kept/work").at(0);
-    EXPECT_EQ(Lines("kept/env"), (std::vector<std::string>{"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses",
-                                                           "LD_PRELOAD=" + work + "/terminal_screen.so:/opt/theirs.so",
-                                                           "LUMORA_DOS_GLYPHS=blocks", "LUMORA_DOS_DITHERING=none"}));
-    EXPECT_EQ(Kept("terminal_screen.so"), platform::DosTerminalScreenImage());
+    EXPECT_EQ(Lines("kept/env"),
+              (std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                        "LD_PRELOAD=" + work + "/dos_screen.so:/opt/theirs.so",
+                                        "LUMORA_DOS_ON_TERMINAL=1", "LUMORA_DOS_FONTS=" + work + "/FONTS"}));
+    EXPECT_EQ(Kept("dos_screen.so"), platform::DosScreenImage());
     const std::string configuration = Kept("dosbox.conf");
     for (const char* setting : {"[sdl]\nfullscreen=false\nmapperfile=", "output=surface\nusescancodes=false\n",
                                 "[render]\nscaler=none\naspect=false\n", "[mixer]\nnosound=true\n",
@@ -363,12 +362,12 @@ TEST_F(DosEmulator, TheVideoChoiceDecidesWhetherAndHowTheEmulatorStarts) {
     };
     const Case cases[] = {
         {"a window where there is a display", {{"DISPLAY", ":7"}}, true, 0, ""},
-        {"the terminal where there is none", {}, true, 0, "caca"},
+        {"the terminal where there is none", {}, true, 0, "dummy"},
         {"the terminal chosen beside a display",
          {{"DISPLAY", ":7"}, {"LUMORA_DOS_VIDEO", "terminal"}},
          true,
          0,
-         "caca"},
+         "dummy"},
         {"the terminal chosen without a terminal", {{"LUMORA_DOS_VIDEO", "terminal"}}, false, 5, ""},
         {"no display and no terminal", {}, false, 5, ""},
         {"a window chosen without a display", {{"LUMORA_DOS_VIDEO", "window"}}, true, 5, ""},
@@ -393,8 +392,8 @@ TEST_F(DosEmulator, TheVideoChoiceDecidesWhetherAndHowTheEmulatorStarts) {
         EXPECT_EQ(emulator.Problem().empty(), c.code == 0) << emulator.Problem();
         if (c.code == 0) {
             EXPECT_EQ(Lines("kept/env").at(0), "SDL_VIDEODRIVER=" + c.driver);
-            EXPECT_EQ(fs::exists("kept/terminal_screen.so"), !c.driver.empty());
-            fs::remove("kept/terminal_screen.so");
+            EXPECT_EQ(fs::exists("kept/dos_screen.so"), !c.driver.empty());
+            fs::remove("kept/dos_screen.so");
         }
     }
 }

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "harness.h"
 #include "dos/dos_emulator.h"
+#include "harness.h"
 #include "support/fakes.h"
 
 namespace {

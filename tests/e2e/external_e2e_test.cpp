@@ -1,24 +1,27 @@
 // Pictures, programs and batch files run as real child programs of the reader on a terminal.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include <sixel.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dos/dos_emulator.h"
+#include "dos_screen/picture_place.h"
 #include "e2e_checks.h"
 #include "harness.h"
 #include "issue_folder.h"
 #include "system/confinement.h"
 #include "text/cp437.h"
+#include "text/vga_palette.h"
 
 namespace {
 
@@ -123,27 +126,48 @@ std::string RunErrorScreenProblems(const PtySession& s) {
     return why.str();
 }
 
-// What is wrong with the terminal as it shows the test picture: four bands, red, green, blue and
-// white from the top, each drawn in its colour (the terminal's ANSI colours, dim or bright: a
-// cell's background, or the foreground of what it shows) across most of a row in its middle.
-// Empty when right.
-std::string PictureProblems(const PtySession& s) {
-    struct Band {
-        const char* name;
-        int row;
-        std::set<int> colours;
+// The colour a cell shows: its background when it shows nothing, its foreground when it is
+// full, otherwise whichever of the two is nearer `wanted` (a half block shows both).
+platform::Rgb ShownColour(const e2e::ScreenCell& cell, platform::Rgb wanted) {
+    // An entry of the 256 colours as a terminal of today shows it (libvterm's cube differs), the
+    // sixteen as the VGA's, a direct colour as sent.
+    const auto shown = [](int index, std::uint32_t rgb) {
+        constexpr int pcOfAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+        if (index >= 16) return platform::Palette256Colour(index);
+        if (index >= 0) return platform::vgaColours[static_cast<std::size_t>(pcOfAnsi[index])];
+        return platform::RgbOf(rgb);
     };
-    const Band bands[] = {{"red", 3, {1, 9}}, {"green", 10, {2, 10}}, {"blue", 16, {4, 12}}, {"white", 23, {7, 15}}};
+    platform::Rgb foreground = shown(cell.foreground, cell.foregroundRgb);
+    platform::Rgb background = shown(cell.background, cell.backgroundRgb);
+    if (cell.reverse) std::swap(foreground, background);
+    if (cell.glyph == " ") return background;
+    if (cell.glyph == "█") return foreground;
+    return platform::ColourDifference(foreground, wanted) < platform::ColourDifference(background, wanted) ? foreground
+                                                                                                           : background;
+}
+
+// What is wrong with the terminal as it shows the test picture: four bands, red, green, blue and
+// white from the top, each in its VGA colour (within a small difference: the nearest colours a
+// 256-colour terminal has) across most of the picture's width, the picture standing as large
+// as the terminal allows in the shape of the PC's screen. Empty when right.
+std::string PictureProblems(const PtySession& s) {
+    const platform::PicturePlace place = platform::FitPicture({s.Columns(), s.Rows(), 0, 0}, 0);
+    const platform::Rgb bands[] = {platform::vgaColours[4], platform::vgaColours[2], platform::vgaColours[1],
+                                   platform::vgaColours[15]};
     std::ostringstream why;
-    for (const Band& band : bands) {
+    for (int band = 0; band < 4; ++band) {
+        const int row = place.row + (2 * band + 1) * place.rows / 8;
         int coloured = 0;
-        for (int column = 1; column <= s.Columns(); ++column) {
-            const e2e::ScreenCell cell = s.Cell(column, band.row);
-            const bool shown = band.colours.count(cell.background) > 0 ||
-                               (cell.glyph != " " && band.colours.count(cell.foreground) > 0);
-            coloured += shown ? 1 : 0;
+        for (int column = place.column; column < place.column + place.columns; ++column) {
+            coloured +=
+                platform::ColourDifference(ShownColour(s.Cell(column, row), bands[band]), bands[band]) < 6 ? 1 : 0;
         }
-        if (coloured < s.Columns() * 3 / 4) why << "\n  row " << band.row << ": " << coloured << " cells " << band.name;
+        if (coloured < place.columns * 3 / 4) {
+            const e2e::ScreenCell middle = s.Cell(place.column + place.columns / 2, row);
+            why << "\n  row " << row << ": " << coloured << " cells of band " << band << " (the middle one '"
+                << middle.glyph << "' " << std::hex << middle.foregroundRgb << " on " << middle.backgroundRgb
+                << std::dec << (middle.reverse ? " reversed" : "") << ")";
+        }
     }
     return why.str();
 }
@@ -454,13 +478,6 @@ protected:
         return options;
     }
 
-    // The emulator draws on a terminal through libcaca, which its SDL loads.
-    static bool TerminalDrawingMissing() {
-        void* library = dlopen("libcaca.so.0", RTLD_LAZY | RTLD_LOCAL);
-        if (library != nullptr) dlclose(library);
-        return library == nullptr;
-    }
-
     static std::string ProgramBytes(const char* path) { return e2e::ReadFile(path); }
 
     // Opens entry `number` with Enter and waits until `made` exists and the main screen is back.
@@ -590,9 +607,6 @@ TEST_F(DosEntries, ABatchFileThatMountsAFolderOutsideReachesNothingThere) {
 
 TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerminal) {
     if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
-    if (TerminalDrawingMissing()) {
-        GTEST_SKIP() << "libcaca is not installed (Debian package libcaca0): the emulator cannot draw on a terminal";
-    }
     WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0},
                         {"Bilden", "BILD.COM", 2},
                         {"Programmet", "BILD.COM", 3},
@@ -600,6 +614,7 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
     folder.Write("BILD.COM", ProgramBytes(DOS_PICTURE_COM_PATH));
     folder.Write("VISA.BAT", CrLf({"@ECHO OFF", "BILD.COM"}));
     SessionOptions options = WithoutDisplay();
+    options.environment["LUMORA_DOS_PIXELS"] = "symbols";
     SetComspec(options, LUMORA_COMMAND_PATH);
     PtySession s(options);
     WaitForArticle(s);
@@ -607,9 +622,9 @@ TEST_F(DosEntries, WithoutADisplayPicturesProgramsAndBatchFilesAreDrawnOnTheTerm
         int number;
         std::string kind;
         std::string typed;
-        std::string key;  // what the DOS program got: the key once, a capital letter's key
+        std::string key;  // what the DOS program got: the key once, a capital letter with Shift
     };
-    const Case cases[] = {{2, "Bild", "k", "k"}, {3, "Extern", "P", "p"}, {4, "Extern", " ", " "}};
+    const Case cases[] = {{2, "Bild", "k", "k"}, {3, "Extern", "P", "P"}, {4, "Extern", " ", " "}};
     for (const Case& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.number));
         Select(s, "Right", c.number);
@@ -758,6 +773,240 @@ TEST_F(DosEntries, LumoraCommandSaysWhyItCannotRunAndExitsWithTheDosCode) {
     }
     EXPECT_FALSE(folder.Has("MADE.TXT"));
     EXPECT_FALSE(folder.Has("B.BAT"));
+}
+
+// ---- DOS programs on the terminal: text as text, pictures as pictures, every key, a way out
+
+// The sixel image in `output` (the first DCS ... q ... ST) decoded by libsixel: its pixels as
+// RGB, or an empty frame when there is none or it does not decode.
+platform::DosFrame DecodeSixels(std::string_view output) {
+    platform::DosFrame frame;
+    const std::size_t start = output.find("\x1bP");
+    if (start == std::string_view::npos) return frame;
+    const std::size_t end = output.find("\x1b\\", start);
+    if (end == std::string_view::npos) return frame;
+    std::string sixels(output.substr(start, end + 2 - start));
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int width = 0;
+    int height = 0;
+    int colours = 0;
+    if (SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixels.data()), static_cast<int>(sixels.size()),
+                                      &pixels, &width, &height, &palette, &colours, nullptr))) {
+        return frame;
+    }
+    frame.width = width;
+    frame.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        const int index = pixels[i];
+        frame.pixels.push_back({palette[3 * index], palette[3 * index + 1], palette[3 * index + 2]});
+    }
+    sixel_allocator_t* allocator = nullptr;
+    sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr);
+    sixel_allocator_free(allocator, pixels);
+    sixel_allocator_free(allocator, palette);
+    sixel_allocator_unref(allocator);
+    return frame;
+}
+
+class DosOnTheTerminal : public DosEntries {
+protected:
+    // The reader with one DOS program entry (kind 3) after the article, on a terminal without a
+    // display, with `pixels` forced; the program's entry is selected.
+    std::unique_ptr<PtySession> StartWith(const char* program, const std::string& pixels = "symbols",
+                                          const std::string& colourTerm = "") {
+        WriteIssue(folder, {{"Artikeln", "ARTIKEL.TXT", 0}, {"DOS", "PROG.COM", 3}});
+        folder.Write("PROG.COM", ProgramBytes(program));
+        SessionOptions options = WithoutDisplay();
+        options.environment["LUMORA_DOS_PIXELS"] = pixels;
+        directColour_ = !colourTerm.empty();
+        if (!colourTerm.empty()) {
+            options.environment["COLORTERM"] = colourTerm;
+            auto& removed = options.removeEnvironment;
+            removed.erase(std::remove(removed.begin(), removed.end(), "COLORTERM"), removed.end());
+        }
+        auto s = std::make_unique<PtySession>(options);
+        WaitForArticle(*s);
+        Select(*s, "Right", 2);
+        return s;
+    }
+
+    // Types `key` into the DOS program and waits for it to end and the main screen to be back.
+    // (In direct colour a blank is sent in the colours of the cell before it, which the check of
+    // the main screen's attributes cannot read: there its text is checked.)
+    void EndWith(PtySession& s, std::string_view key, const std::string& made) {
+        s.Type(key);
+        const auto back = [&] {
+            if (directColour_)
+                return s.TrimmedRowText(1) == issueTitle && s.RowText(21).find("Extern") != std::string::npos;
+            return MainScreenAfterRunProblems(s, 2, "Extern").empty();
+        };
+        EXPECT_TRUE(s.WaitFor([&] { return folder.Has(made) && back(); }, e2e::milliseconds{30000}))
+            << MainScreenAfterRunProblems(s, 2, "Extern") << "\n"
+            << s.Dump();
+    }
+
+    bool directColour_ = false;
+};
+
+TEST_F(DosOnTheTerminal, TextModeShowsEveryCharacterAndColourWhereTheProgramPutThemWithTheCursor) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    // In direct colour, to see the exact colours.
+    auto s = StartWith(DOS_TEXT_COM_PATH, "symbols", "truecolor");
+    s->Key("Enter");
+    ASSERT_TRUE(s->WaitFor([&] { return s->TrimmedRowText(13) == "DOS says hello" && s->CursorVisible(); },
+                           e2e::milliseconds{30000}))
+        << s->Dump();
+    ASSERT_TRUE(s->Settle(e2e::milliseconds{200}));
+    const auto colour = [](int index) { return platform::vgaColours[static_cast<std::size_t>(index)].Packed(); };
+    // Straight into video memory: the 16 foregrounds on each of the 8 backgrounds; a character in
+    // its own background's colour shows as a blank, on the PC as here.
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background));
+            const e2e::ScreenCell cell = s->Cell(1 + foreground, 1 + background);
+            const std::string digit(1, "0123456789ABCDEF"[foreground]);
+            EXPECT_EQ(cell.glyph, foreground == background ? " " : digit);
+            EXPECT_EQ(cell.backgroundRgb, colour(background));
+            if (foreground != background) {
+                EXPECT_EQ(cell.foregroundRgb, colour(foreground));
+            }
+        }
+        EXPECT_EQ(s->RowText(1 + background).substr(16), std::string("äÄ╔═╗░▒▓█") + std::string(80 - 16 - 9, ' '));
+        EXPECT_EQ(s->Cell(17, 1 + background).foregroundRgb, colour(14));
+        EXPECT_EQ(s->Cell(17, 1 + background).backgroundRgb, colour(1));
+    }
+    // By the BIOS and by DOS.
+    EXPECT_EQ(s->TrimmedRowText(11), "BIOS teletype       BIOS 09");
+    EXPECT_EQ(s->Cell(1, 11).foregroundRgb, colour(7));
+    EXPECT_EQ(s->Cell(1, 11).backgroundRgb, colour(0));
+    EXPECT_EQ(s->Cell(21, 11).foregroundRgb, colour(14));
+    EXPECT_EQ(s->Cell(21, 11).backgroundRgb, colour(1));
+    EXPECT_EQ(s->Cell(1, 13).foregroundRgb, colour(7));
+    // The cursor where the program put it (column 33, row 20 counted from 0).
+    EXPECT_EQ(s->CursorColumn(), 34);
+    EXPECT_EQ(s->CursorRow(), 21);
+    EndWith(*s, "q", "KEY.TXT");
+    EXPECT_EQ(folder.Read("KEY.TXT"), "q");
+    Quit(*s);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DosOnTheTerminal, WithSixelsForcedThePictureDecodesToItsBandsInTheVgaColours) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    auto s = StartWith(DOS_PICTURE_COM_PATH, "sixel");
+    s->Mark();
+    s->Key("Enter");
+    platform::DosFrame image;
+    EXPECT_TRUE(s->WaitFor(
+        [&] {
+            image = DecodeSixels(s->OutputSinceMark());
+            return image.width > 0;
+        },
+        e2e::milliseconds{30000}))
+        << s->Dump();
+    ASSERT_GT(image.height, 8);
+    const platform::Rgb bands[] = {platform::vgaColours[4], platform::vgaColours[2], platform::vgaColours[1],
+                                   platform::vgaColours[15]};
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(band);
+        const int y = (2 * band + 1) * image.height / 8;
+        for (const int x : {image.width / 8, image.width / 2, image.width * 7 / 8}) {
+            EXPECT_LT(platform::ColourDifference(image.At(x, y), bands[band]), 3.0) << x << "," << y;
+        }
+    }
+    EndWith(*s, "x", "KEY.TXT");
+    Quit(*s);
+}
+
+TEST_F(DosOnTheTerminal, EveryKeyReachesDosOnceAsThePcsKey) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    auto s = StartWith(DOS_KEYS_COM_PATH);
+    s->Key("Enter");
+    ASSERT_TRUE(s->WaitForText("keys?", 1, e2e::milliseconds{30000})) << s->Dump();
+    struct Key {
+        const char* typed;  // as xterm sends it
+        std::uint16_t got;  // scan code and character, as the BIOS's function 10h gives them
+    };
+    const Key keys[] = {
+        {"\x1bOP", 0x3b00},   {"\x1bOQ", 0x3c00},   {"\x1bOR", 0x3d00},   {"\x1bOS", 0x3e00},   {"\x1b[15~", 0x3f00},
+        {"\x1b[17~", 0x4000}, {"\x1b[18~", 0x4100}, {"\x1b[19~", 0x4200}, {"\x1b[20~", 0x4300}, {"\x1b[21~", 0x4400},
+        {"\x1b[23~", 0x8500}, {"\x1b[24~", 0x8600}, {"\x1b[H", 0x47e0},   {"\x1b[F", 0x4fe0},   {"\x1b[5~", 0x49e0},
+        {"\x1b[6~", 0x51e0},  {"\x1b[2~", 0x52e0},  {"\x1b[3~", 0x53e0},  {"\x01", 0x1e01},     {"\x1bx", 0x2d00},
+        {"\x1b[Z", 0x0f00},   {"A", 0x1e41},        {"q", 0x1071},
+    };
+    std::string typed;
+    for (const Key& key : keys) {
+        s->Type(key.typed);
+        ASSERT_TRUE(s->WaitUntilTypedIsRead());
+    }
+    ASSERT_TRUE(
+        s->WaitFor([&] { return folder.Has("KEYS.BIN") && MainScreenAfterRunProblems(*s, 2, "Extern").empty(); },
+                   e2e::milliseconds{30000}))
+        << s->Dump();
+    const std::string got = folder.Read("KEYS.BIN");
+    ASSERT_EQ(got.size(), 2 * std::size(keys));
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        SCOPED_TRACE(testing::PrintToString(std::string(keys[i].typed)));
+        const auto word = static_cast<std::uint16_t>(static_cast<unsigned char>(got[2 * i]) |
+                                                     static_cast<unsigned char>(got[2 * i + 1]) << 8);
+        EXPECT_EQ(word, keys[i].got) << std::hex << word;
+    }
+    Quit(*s);
+}
+
+TEST_F(DosOnTheTerminal, TheWayOutChordEndsAProgramThatNeverEndsAndGivesEverythingBack) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    auto s = StartWith(DOS_MOVING_COM_PATH);
+    const e2e::TerminalModes before = s->Modes();
+    s->Key("Enter");
+    // The chord is named on the bottom row as the DOS screen opens.
+    ASSERT_TRUE(s->WaitForText("Ctrl-] avslutar DOS-programmet", 25, e2e::milliseconds{30000})) << s->Dump();
+    s->Type("\x1d");
+    EXPECT_TRUE(
+        s->WaitFor([&] { return MainScreenAfterRunProblems(*s, 2, "Extern").empty(); }, e2e::milliseconds{1000}))
+        << MainScreenAfterRunProblems(*s, 2, "Extern") << "\n"
+        << s->Dump();
+    // The emulator is gone and its work folder with it (the reader removes it once the emulator
+    // has ended); the terminal's modes are the reader's own again.
+    EXPECT_TRUE(s->WaitFor([&] { return std::filesystem::is_empty(temporary.path); }, e2e::milliseconds{2000}));
+    const e2e::TerminalModes after = s->Modes();
+    EXPECT_EQ(after.raw.c_lflag, before.raw.c_lflag);
+    EXPECT_EQ(after.raw.c_iflag, before.raw.c_iflag);
+    EXPECT_EQ(after.raw.c_oflag, before.raw.c_oflag);
+    // The reader goes on: the entry runs again.
+    s->Key("Enter");
+    ASSERT_TRUE(s->WaitForText("Ctrl-] avslutar DOS-programmet", 25, e2e::milliseconds{30000})) << s->Dump();
+    s->Type("\x1d");
+    EXPECT_TRUE(
+        s->WaitFor([&] { return MainScreenAfterRunProblems(*s, 2, "Extern").empty(); }, e2e::milliseconds{1000}))
+        << s->Dump();
+    Quit(*s);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DosOnTheTerminal, AStillPictureSendsNothingAndAResizeRedrawsItAtTheNewSize) {
+    if (EmulatorMissing()) GTEST_SKIP() << "dosbox is not installed (Debian package dosbox): DOS programs not run";
+    auto s = StartWith(DOS_PICTURE_COM_PATH, "symbols");
+    s->Key("Enter");
+    ASSERT_TRUE(s->WaitFor([&] { return PictureProblems(*s).empty(); }, e2e::milliseconds{30000}))
+        << PictureProblems(*s) << "\n"
+        << s->Dump();
+    // Once the notice of the way out is gone, a still picture sends nothing.
+    ASSERT_TRUE(s->WaitFor([&] { return s->TrimmedRowText(25).find("Ctrl-]") == std::string::npos; },
+                           e2e::milliseconds{10000}));
+    ASSERT_TRUE(s->Settle(e2e::milliseconds{300}));
+    s->Mark();
+    s->Pump(e2e::milliseconds{700});
+    EXPECT_EQ(s->BytesSinceMark(), 0U);
+    s->Resize(100, 30);
+    EXPECT_TRUE(s->WaitFor([&] { return PictureProblems(*s).empty(); }, e2e::milliseconds{5000}))
+        << PictureProblems(*s) << "\n"
+        << s->Dump();
+    s->Resize(80, 25);
+    EXPECT_TRUE(s->WaitFor([&] { return PictureProblems(*s).empty(); }, e2e::milliseconds{5000}));
+    EndWith(*s, "x", "KEY.TXT");
+    Quit(*s);
 }
 
 }  // namespace

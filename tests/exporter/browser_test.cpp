@@ -92,13 +92,38 @@ std::vector<std::string> ArticleLines(const std::string& path, std::size_t count
     return lines;
 }
 
-class SiteInBrowser : public ::testing::Test {
+// The machine's monospace font for a run of the browser: fontconfig is told by a file of the
+// test's own (FONTCONFIG_FILE) to know only that font's folder, and to take it for monospace, so
+// the run depends neither on what else the machine has nor on its defaults.
+struct MachineFont {
+    const char* family;
+    const char* folder;  // where its Debian package puts it
+    const char* package;
+};
+
+const MachineFont machineFonts[] = {
+    {"DejaVu Sans Mono", "/usr/share/fonts/truetype/dejavu", "fonts-dejavu-core"},
+    {"Noto Sans Mono", "/usr/share/fonts/truetype/noto", "fonts-noto-mono"},
+};
+
+void PrintTo(const MachineFont& font, std::ostream* out) { *out << font.family; }
+
+std::string FontconfigFile(const MachineFont& font, const std::string& cache) {
+    return std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n") +
+           "  <dir>" + font.folder + "</dir>\n  <cachedir>" + cache + "</cachedir>\n" +
+           "  <alias><family>monospace</family><prefer><family>" + font.family + "</family></prefer></alias>\n" +
+           "  <alias><family>sans-serif</family><prefer><family>" + font.family + "</family></prefer></alias>\n" +
+           "</fontconfig>\n";
+}
+
+class SiteInBrowser : public ::testing::TestWithParam<MachineFont> {
 protected:
     void SetUp() override {
         chromium_ = FindOnPath("chromium");
         node_ = FindOnPath("node");
         if (chromium_.empty()) GTEST_SKIP() << "chromium is not on PATH (Debian package chromium)";
         if (node_.empty()) GTEST_SKIP() << "node is not on PATH (Debian package nodejs)";
+        UseMachineFont(GetParam());
         site_ = folder_.Path() + "/site";
         const auto exported = RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", site_});
         ASSERT_EQ(exported.exitCode, 0) << exported.output;
@@ -132,6 +157,19 @@ protected:
         }
     }
 
+    // From here on the browser's fontconfig knows `font` alone, as the machine's monospace font.
+    void UseMachineFont(const MachineFont& font) {
+        ASSERT_TRUE(std::filesystem::is_directory(font.folder))
+            << font.family << " is not installed (Debian package " << font.package << "): make test installs it";
+        const std::string file = folder_.Path() + "/fonts.conf";
+        std::ofstream(file) << FontconfigFile(font, folder_.Path() + "/font-cache");
+        ::setenv("FONTCONFIG_FILE", file.c_str(), 1);
+        const auto matched = RunCommand({"fc-match", "--format=%{family}", "monospace"});
+        ASSERT_EQ(matched.output.substr(0, std::string(font.family).size()), font.family) << matched.output;
+    }
+
+    void TearDown() override { ::unsetenv("FONTCONFIG_FILE"); }
+
     static void ExpectRowsInTheirCells(const Figure& figure) {
         EXPECT_FALSE(figure.rows.empty());
         for (const Row& row : figure.rows) {
@@ -149,17 +187,33 @@ protected:
     std::string chromium_, node_, site_;
 };
 
-TEST_F(SiteInBrowser, TheIndexShowsTheMainHelpAndLoadingScreens) {
+TEST_P(SiteInBrowser, TheIndexShowsTheMainHelpAndLoadingScreens) {
     Report report;
     Open("index.html", {"main", "help", "loading"}, report);
+    // The text layer is in the site's own font, whatever the machine's monospace font is: its
+    // rows stand exactly where they do with DejaVu Sans Mono, the font the site brings.
+    const double expectedTop[] = {0, 0};  // the text's top within its 16-pixel row, at scales 1 and 2
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("device scale " + std::to_string(scale));
+        for (const Figure& figure : report.figures.at(scale)) {
+            for (const Row& row : figure.rows) {
+                const double top = figure.box.y + (row.number - 1) * 16;
+                EXPECT_EQ(row.textTop - top, expectedTop[scale - 1]) << "row " << row.number;
+            }
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(site_ + "/DejaVuSansMono-cp437.ttf"));
+    std::ifstream licence(site_ + "/DejaVuSansMono-LICENSE.txt");
+    const std::string licenceText(std::istreambuf_iterator<char>(licence), {});
+    EXPECT_NE(licenceText.find("Bitstream Vera"), std::string::npos);
 }
 
-TEST_F(SiteInBrowser, BlinkingScreensShowTheirOnPhaseWhenMotionIsReduced) {
+TEST_P(SiteInBrowser, BlinkingScreensShowTheirOnPhaseWhenMotionIsReduced) {
     Report report;
     Open("entry-001.html", {"entry-001-1", "entry-001-2", "entry-001-3"}, report);
 }
 
-TEST_F(SiteInBrowser, AnArticlePageCarriesTheArticlesLinesAsItsText) {
+TEST_P(SiteInBrowser, AnArticlePageCarriesTheArticlesLinesAsItsText) {
     std::vector<std::string> names;
     for (int i = 1; i <= 8; ++i) names.push_back("entry-003-" + std::to_string(i));
     Report report;
@@ -175,5 +229,12 @@ TEST_F(SiteInBrowser, AnArticlePageCarriesTheArticlesLinesAsItsText) {
         EXPECT_EQ(rows.count(screenRow) != 0 ? rows[screenRow] : "", lines[i]) << "line " << i + 1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MachineFonts, SiteInBrowser, ::testing::ValuesIn(machineFonts),
+                         [](const ::testing::TestParamInfo<MachineFont>& param) {
+                             std::string name = param.param.family;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 }  // namespace

@@ -113,9 +113,12 @@ TEST(ExportCommand, ASiteThatRunsItsProgramsCarriesTheEmulatorAndTheIssueAndStay
     ASSERT_EQ(RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", plain}).exitCode, 0);
     const auto exported = RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", running, "--run-in-browser"});
     ASSERT_EQ(exported.exitCode, 0) << exported.output;
-    // Without the option the site has no script, no emulator and no copy of the issue.
+    // Without the option the site has no script, no emulator and no copy of the issue: pages,
+    // pictures, the style sheet, and the text layer's font with its licence.
     for (const std::string& name : Listing(plain)) {
-        EXPECT_TRUE(name.ends_with(".html") || name.ends_with(".png") || name.ends_with(".css")) << name;
+        EXPECT_TRUE(name.ends_with(".html") || name.ends_with(".png") || name.ends_with(".css") ||
+                    name == "DejaVuSansMono-cp437.ttf" || name == "DejaVuSansMono-LICENSE.txt")
+            << name;
     }
     for (const std::string name : {"js-dos.js", "js-dos.css", "emulators.js", "wdosbox.js", "wdosbox.wasm", "wlibzip.js",
                                    "wlibzip.wasm", "js-dos-LICENSE.txt", "lumora-run.js", "issue.zip", "about.html"}) {

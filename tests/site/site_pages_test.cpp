@@ -132,7 +132,15 @@ TEST(SitePages, NoPageNeedsAScriptOrAnythingFromOutside) {
         for (const std::string& value : references) EXPECT_EQ(value.find_first_of(":/"), std::string::npos) << value;
     }
     const std::string css = exporter::StyleSheet();
-    EXPECT_FALSE(Contains(css, "url("));
+    // The one file the style sheet names is the site's own font, beside it.
+    std::vector<std::string> urls;
+    for (std::size_t at = css.find("url(\""); at != std::string::npos; at = css.find("url(\"", at + 1)) {
+        urls.push_back(css.substr(at + 5, css.find('"', at + 5) - at - 5));
+    }
+    EXPECT_EQ(urls, std::vector<std::string>{"DejaVuSansMono-cp437.ttf"});
+    std::size_t anyUrl = 0;
+    for (std::size_t at = css.find("url("); at != std::string::npos; at = css.find("url(", at + 1)) ++anyUrl;
+    EXPECT_EQ(anyUrl, urls.size());
     EXPECT_FALSE(Contains(css, "@import"));
 }
 

@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -205,6 +207,12 @@ TEST(Confinement, TheChildReachesOnlyWhatItWasGiven) {
                             }});
     if (support.landlockAbi >= 6)
         attempts.push_back({"signal the parent", false, [&] { return Answer(kill(parent, 0)); }});
+#if defined(__x86_64__) || defined(__aarch64__)
+    // Calls that the system-call filter refuses: the kernel's key store, a namespace.
+    attempts.push_back({"use the kernel's key store", false,
+                        [] { return Answer(static_cast<int>(syscall(SYS_keyctl, 0, -3, 0))); }});
+    attempts.push_back({"make a namespace", false, [] { return Answer(unshare(CLONE_NEWUTS)); }});
+#endif
     int applyError = 0;
     const std::vector<int> answers = RunConfined(*confinement, attempts, applyError);
     ASSERT_EQ(applyError, 0) << std::strerror(applyError);
@@ -293,6 +301,9 @@ TEST(Confinement, DescribesWhatItApplies) {
     if (support.networkNamespace) {
         EXPECT_NE(description.find("network namespace"), std::string::npos) << description;
     }
+#if defined(__x86_64__) || defined(__aarch64__)
+    EXPECT_NE(description.find("system-call filter"), std::string::npos) << description;
+#endif
 }
 
 }  // namespace

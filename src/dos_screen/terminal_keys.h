@@ -59,4 +59,16 @@ private:
     std::string pending_;
 };
 
+// One change of a key of the emulator's keyboard.
+struct KeyChange {
+    SDLKey key = SDLK_UNKNOWN;
+    bool down = false;
+    friend bool operator==(const KeyChange&, const KeyChange&) = default;
+};
+
+// The key changes that type `strokes` in order: each stroke's modifiers pressed before its key
+// and let go after it (the left Shift, Ctrl and Alt), except that modifiers held for the next
+// stroke too (`holdForNext`, the digits of an Alt-keypad code) stay down until it is done.
+std::vector<KeyChange> KeyChangesOf(const std::vector<PcKeyStroke>& strokes);
+
 }  // namespace platform

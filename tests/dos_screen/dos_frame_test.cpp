@@ -1,5 +1,5 @@
 // The frame file a run without a screen leaves: written, read back, and refused when damaged.
-#include "dos/dos_frame.h"
+#include "dos_screen/dos_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The PC keys behind a terminal's bytes: characters by a US keyboard's layout, escape sequences
 // by what xterm, the VT220, rxvt and the Linux console send.
-#include "dos/terminal_keys.h"
+#include "dos_screen/terminal_keys.h"
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "text/cp437.h"
 
@@ -178,6 +179,13 @@ std::optional<PcKeyStroke> SequenceStroke(char introducer, const std::vector<int
     return std::nullopt;
 }
 
+// The left Shift, Ctrl and Alt, in the order they are pressed.
+constexpr std::array<std::pair<unsigned, SDLKey>, 3> modifierKeys{{
+    {shiftHeld, SDLK_LSHIFT},
+    {ctrlHeld, SDLK_LCTRL},
+    {altHeld, SDLK_LALT},
+}};
+
 }  // namespace
 
 std::vector<PcKeyStroke> StrokesForCharacter(std::uint8_t character) {
@@ -283,6 +291,33 @@ std::size_t TerminalKeyDecoder::DecodeSequence(std::vector<PcKeyStroke>& out, bo
         out.push_back(*stroke);
     }
     return at + 1;
+}
+
+std::vector<KeyChange> KeyChangesOf(const std::vector<PcKeyStroke>& strokes) {
+    std::vector<KeyChange> changes;
+    unsigned held = 0;
+    for (const PcKeyStroke& stroke : strokes) {
+        if (stroke.wayOut || stroke.key == SDLK_UNKNOWN) continue;
+        for (const auto& [bit, key] : modifierKeys) {
+            if ((held & bit) != 0 && (stroke.modifiers & bit) == 0) changes.push_back({key, false});
+        }
+        for (const auto& [bit, key] : modifierKeys) {
+            if ((held & bit) == 0 && (stroke.modifiers & bit) != 0) changes.push_back({key, true});
+        }
+        held = stroke.modifiers;
+        changes.push_back({stroke.key, true});
+        changes.push_back({stroke.key, false});
+        if (!stroke.holdForNext) {
+            for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it) {
+                if ((held & it->first) != 0) changes.push_back({it->second, false});
+            }
+            held = 0;
+        }
+    }
+    for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it) {
+        if ((held & it->first) != 0) changes.push_back({it->second, false});
+    }
+    return changes;
 }
 
 }  // namespace platform

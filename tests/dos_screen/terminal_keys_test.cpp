@@ -1,5 +1,5 @@
 // The PC keys behind what terminals send, and the key changes that type them.
-#include "dos/terminal_keys.h"
+#include "dos_screen/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/sdl_boundary.h"
+#include "dos_screen/boundary_settings.h"
 
 namespace {
 

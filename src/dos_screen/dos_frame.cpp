@@ -1,5 +1,5 @@
 // The frame file: a PPM picture with a comment of our own in its header.
-#include "dos/dos_frame.h"
+#include "dos_screen/dos_frame.h"
 
 #include <fstream>
 #include <iterator>

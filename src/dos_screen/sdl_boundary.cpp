@@ -6,7 +6,9 @@
 // and then calls SDL_UpdateRects with the rows that changed; the surface's palette (8-bit
 // modes) is the one SDL_SetPalette last set. SDL_Flip it calls only for its start-up logo
 // (its frames use it only for a surface that must be locked, which the offscreen driver never
-// gives), so SDL_Flip is passed on untaken, with the SDL_UpdateRects SDL makes inside it. It
+// gives), so SDL_Flip is passed on untaken, with the SDL_UpdateRects SDL makes inside it; the
+// logo's own surface (SDL_CreateRGBSurface, 640 x 400 x 32 before the first frame) is refused,
+// which makes the emulator pass over the logo and its fading. It
 // reads its events with SDL_PollEvent (SDL_WaitEvent while paused), and with
 // usescancodes=false takes a key by its SDL key number.
 //
@@ -21,11 +23,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 
-#include "dos/dos_frame.h"
-#include "dos/sdl_boundary.h"
-#include "dos/terminal_keys.h"
+#include "dos_screen/boundary_settings.h"
+#include "dos_screen/dos_frame.h"
+#include "dos_screen/terminal_keys.h"
+#include "dos_screen/terminal_session.h"
 
 namespace platform {
 
@@ -40,6 +44,10 @@ constexpr std::chrono::milliseconds keyChangeGap{8};
 constexpr std::chrono::milliseconds startCheckGap{20};
 // After asking the emulator to quit: how long it may take before the process is ended.
 constexpr std::chrono::milliseconds quitGrace{1000};
+// How often the terminal is read and drawn on.
+constexpr std::chrono::milliseconds terminalTickGap{4};
+// The emulator's calls for events between two looks at the clock.
+constexpr unsigned long askedPerLook = 32;
 
 long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
@@ -95,9 +103,17 @@ Rgb PixelColour(const SDL_Surface& surface, const Uint8* row, int x) {
     return {red, green, blue};
 }
 
+// The terminal set aside when the library was loaded (see StartBoundary).
+int& KeptTerminal() {
+    static int kept = -1;
+    return kept;
+}
+
 class Boundary {
 public:
-    Boundary() : settings_(BoundarySettingsFrom([](const char* name) { return std::getenv(name); })) {}
+    Boundary() : settings_(BoundarySettingsFrom([](const char* name) { return std::getenv(name); })) {
+        if (settings_.onTerminal) terminal_ = std::make_unique<TerminalSession>(KeptTerminal(), settings_.fontsFile);
+    }
     ~Boundary() {
         if (!saved_) SaveFrame(FrameEnd::exited);
     }
@@ -140,7 +156,18 @@ public:
         if (!started_) CheckStart(Clock::now(), true);
         ++frames_;
         lastChange_ = Clock::now();
+        if (terminal_) terminal_->FrameChanged();
         if (started_) ++framesSinceStart_;
+    }
+
+    // Whether a surface of this kind, asked for now, is the emulator's start-up logo: the first
+    // 640 x 400 surface of 32 bits after the screen was set and before any frame. Refusing it
+    // lets the emulator pass over the logo and its 0.6 s of fading.
+    bool IsStartUpLogo(int width, int height, int depth) {
+        if (logoPassed_ || screen_ == nullptr || frames_ > 0) return false;
+        if (width != 640 || height != 400 || depth != 32) return false;
+        logoPassed_ = true;
+        return true;
     }
 
     void EnterFlip() { inFlip_ = true; }
@@ -148,6 +175,9 @@ public:
 
     // Called where the emulator asks for an event: the next key change that is due, or false.
     bool NextEvent(SDL_Event* event) {
+        // The emulator asks very often (a million times a second while DOS waits): the clock
+        // is looked at only every so many calls while nothing is queued.
+        if (changes_.empty() && !quitPending_ && (++asked_ % askedPerLook) != 0) return false;
         const Clock::time_point now = Clock::now();
         Tick(now);
         if (quitSent_ && now - quitAt_ > quitGrace) _exit(0);
@@ -180,6 +210,12 @@ private:
     // The work of the library between the emulator's frames.
     void Tick(Clock::time_point now) {
         if (!started_) CheckStart(now, false);
+        if (terminal_ && !quitPending_ && !quitSent_ && now >= nextTerminalTick_) {
+            nextTerminalTick_ = now + terminalTickGap;
+            std::vector<KeyChange> typed;
+            if (terminal_->Tick(now, frame_, typed)) quitPending_ = true;  // the way out
+            changes_.insert(changes_.end(), typed.begin(), typed.end());
+        }
         if (!started_ || quitPending_ || quitSent_) return;
         if (settings_.timeLimitMilliseconds > 0 &&
             MillisecondsBetween(startedAt_, now) >= settings_.timeLimitMilliseconds) {
@@ -239,6 +275,10 @@ private:
     bool quitSent_ = false;
     Clock::time_point quitAt_{};
     bool saved_ = false;
+    bool logoPassed_ = false;
+    std::unique_ptr<TerminalSession> terminal_;
+    Clock::time_point nextTerminalTick_{};
+    unsigned long asked_ = 0;
 };
 
 Boundary& TheBoundary() {
@@ -249,6 +289,15 @@ Boundary& TheBoundary() {
 template <typename Function>
 Function Next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Made as the library is loaded, before the emulator's own code runs: the terminal is taken
+// before the emulator says anything. A process without SDL (a program the preload reached by
+// inheritance) is left alone.
+__attribute__((constructor)) void StartBoundary() {
+    const char* onTerminal = std::getenv(onTerminalVariable);
+    if (onTerminal != nullptr && std::string(onTerminal) == "1") KeptTerminal() = KeepTerminalAside();
+    if (dlsym(RTLD_DEFAULT, "SDL_Init") != nullptr) TheBoundary();
 }
 
 }  // namespace
@@ -269,6 +318,14 @@ extern "C" void SDL_UpdateRects(SDL_Surface* screen, int numrects, SDL_Rect* rec
     static const auto next = platform::Next<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
     next(screen, numrects, rects);
     TheBoundary().Shown(screen, numrects, rects);
+}
+
+extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 Rmask, Uint32 Gmask,
+                                             Uint32 Bmask, Uint32 Amask) {
+    static const auto next =
+        platform::Next<SDL_Surface* (*)(Uint32, int, int, int, Uint32, Uint32, Uint32, Uint32)>("SDL_CreateRGBSurface");
+    if (TheBoundary().IsStartUpLogo(width, height, depth)) return nullptr;
+    return next(flags, width, height, depth, Rmask, Gmask, Bmask, Amask);
 }
 
 extern "C" int SDL_Flip(SDL_Surface* screen) {

@@ -1,6 +1,5 @@
-// What the library loaded into the DOS emulator takes from its environment, and how a key
-// stroke becomes the emulator's keyboard events. Pure, so that it can be tested outside the
-// emulator.
+// What the library loaded into the DOS emulator takes from its environment. Pure, so that it
+// can be tested outside the emulator.
 #pragma once
 
 #include <SDL/SDL_keysym.h>
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/terminal_keys.h"
+#include "dos_screen/terminal_keys.h"
 
 namespace platform {
 
@@ -33,17 +32,5 @@ struct BoundarySettings {
 // The settings read through `get` (getenv's contract: null when unset). A number that is not a
 // plain decimal counts 0.
 BoundarySettings BoundarySettingsFrom(const std::function<const char*(const char*)>& get);
-
-// One change of a key of the emulator's keyboard.
-struct KeyChange {
-    SDLKey key = SDLK_UNKNOWN;
-    bool down = false;
-    friend bool operator==(const KeyChange&, const KeyChange&) = default;
-};
-
-// The key changes that type `strokes` in order: each stroke's modifiers pressed before its key
-// and let go after it (the left Shift, Ctrl and Alt), except that modifiers held for the next
-// stroke too (`holdForNext`, the digits of an Alt-keypad code) stay down until it is done.
-std::vector<KeyChange> KeyChangesOf(const std::vector<PcKeyStroke>& strokes);
 
 }  // namespace platform
