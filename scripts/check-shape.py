@@ -207,5 +207,17 @@ def circles(graph: dict[str, set[str]]):
     return sorted(found)
 
 
+def graph(root: pathlib.Path) -> str:
+    """The rooms and their links as a Mermaid flowchart (docs/ARCHITECTURE.md shows it)."""
+    lines = ["flowchart TD"]
+    for room, linked in sorted(room_links(root / "src").items()):
+        lines += [f"    {room} --> {other}" if visibility == "PUBLIC" else f"    {room} -.-> {other}"
+                  for other, visibility in sorted(linked.items())]
+    return "\n".join(lines) + "\n"
+
+
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] == "--graph":
+        sys.stdout.write(graph(pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else ".")))
+        sys.exit(0)
     sys.exit(main(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")))

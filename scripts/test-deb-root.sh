@@ -5,10 +5,12 @@
 # anything of it left. It mounts the root's /proc and /dev, so it runs in a mount namespace of
 # its own (unshare --mount), whose mounts end with it.
 # Usage: unshare --mount --propagation private scripts/test-deb-root.sh ROOT PACKAGE.deb VERSION
+#        DOS-PICTURE.COM
 set -euo pipefail
 fresh=$1
 deb=$2
 version=$3
+dos_picture=$4
 name=$(basename "$deb")
 issue=/usr/share/doc/lumora/examples/demo-issue
 # Each pane has a server of its own: a server being killed may still answer a new session.
@@ -80,6 +82,15 @@ grep -qx '0 errors, 0 warnings' "$fresh/tmp/check.out" || fail "lumora check sai
 in_root lumora export "$issue" --output /tmp/site >"$fresh/tmp/export.out" 2>&1 \
   || fail "lumora export: $(cat "$fresh/tmp/export.out")"
 [ -f "$fresh/tmp/site/index.html" ] || fail "lumora export wrote no index.html"
+# A DOS picture's screen, taken from DOSBox (recommended, so installed) through the library the
+# programs load into it.
+mkdir -p "$fresh/tmp/dos-issue"
+cp "$dos_picture" "$fresh/tmp/dos-issue/PICTURE.COM"
+printf 'DOS\r\nA\r\n[END]\r\nBild\r\nPICTURE.COM\r\n1\r\n2\r\n' >"$fresh/tmp/dos-issue/LUMORA.CFG"
+printf 'Laddar\r\n' >"$fresh/tmp/dos-issue/LOADING.NOW"
+in_root lumora export /tmp/dos-issue --output /tmp/dos-site >"$fresh/tmp/export-dos.out" 2>&1 \
+  || fail "lumora export of a DOS picture: $(cat "$fresh/tmp/export-dos.out")"
+[ -f "$fresh/tmp/dos-site/entry-001-dos.png" ] || fail "lumora export took no DOS screen: $(cat "$fresh/tmp/export-dos.out")"
 # The helpers and the data are found where the package put them: the unpacking helper for a
 # ZIP (made here, outside the root), the browser's emulator for a site that runs the programs.
 (cd "$fresh$issue" && zip -qr "$fresh/tmp/issue.zip" .)

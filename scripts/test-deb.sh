@@ -51,6 +51,8 @@ fresh="$out/root"
 rm -rf "$fresh"
 trap 'rm -rf "$fresh"' EXIT
 version=$(dpkg-deb -f "$deb" Version)
+# A DOS picture program for an issue of its own, which the export runs in DOSBox.
+nasm -f bin -i "$root/tests/e2e/dos/" -o "$out/PICTURE.COM" "$root/tests/e2e/dos/picture.asm"
 mmdebstrap --quiet --variant=apt --include=bash-completion "$suite" "$fresh"
-unshare --mount --propagation private "$root/scripts/test-deb-root.sh" "$fresh" "$deb" "${version%-*}"
+unshare --mount --propagation private "$root/scripts/test-deb-root.sh" "$fresh" "$deb" "${version%-*}" "$out/PICTURE.COM"
 echo "test-deb: all checks pass"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/current_folder.h"
 #include "check/check.h"
@@ -42,46 +43,40 @@ int UsageError(const std::string& problem) {
     return usageExit;
 }
 
+// The options; the usage text names them itself. The format is one of two words, each
+// written as one argument.
+enum CheckOption : std::size_t { helpOption, jsonOption, textOption, strictOption, fixOption, dryRunOption };
+constexpr OptionSpec checkOptions[] = {
+    {"--help", "-h"}, {"--format=json"}, {"--format=text"}, {"--strict"}, {"--fix"}, {"--dry-run"},
+};
+
 // The options, or the exit code of a wrong command line (or of --help).
 bool ParseOptions(const std::vector<std::string>& arguments, CheckOptions& options, int& exitCode) {
     bool pathSeen = false;
-    bool optionsEnded = false;
-    for (const std::string& a : arguments) {
-        if (!optionsEnded && a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded) {
+    for (const Token& token : ReadCommandLine(arguments, {checkOptions, false})) {
+        if (token.kind == Token::Kind::operand) {
             if (pathSeen) {
                 exitCode = UsageError("one PATH at most");
                 return false;
             }
-            options.path = a;
+            options.path = token.text;
             pathSeen = true;
             continue;
         }
-        if (a == "--help" || a == "-h") {
+        if (token.kind != Token::Kind::option) {
+            exitCode = UsageError("unknown option " + check::Printable(token.text));
+            return false;
+        }
+        switch (static_cast<CheckOption>(token.option)) {
+        case helpOption:
             std::fputs(usage, stdout);
             exitCode = cleanExit;
             return false;
-        }
-        if (a == "--format=json" || a == "--format=text") {
-            options.json = a == "--format=json";
-        } else if (a == "--strict") {
-            options.strict = true;
-        } else if (a == "--fix") {
-            options.fix = true;
-        } else if (a == "--dry-run") {
-            options.dryRun = true;
-        } else if (!a.empty() && a[0] == '-') {
-            exitCode = UsageError("unknown option " + check::Printable(a));
-            return false;
-        } else if (pathSeen) {
-            exitCode = UsageError("one PATH at most");
-            return false;
-        } else {
-            options.path = a;
-            pathSeen = true;
+        case jsonOption:
+        case textOption: options.json = token.option == jsonOption; break;
+        case strictOption: options.strict = true; break;
+        case fixOption: options.fix = true; break;
+        case dryRunOption: options.dryRun = true; break;
         }
     }
     if (options.dryRun && !options.fix) {

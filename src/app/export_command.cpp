@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "dos/dos_emulator.h"
 #include "exporter/emulator_frames.h"
@@ -36,32 +37,63 @@ constexpr int usageExitCode = 2;
 // Below this many screens an export is over before progress would tell anything.
 constexpr std::size_t manyScreens = 20;
 
-constexpr const char* helpText =
-    "Usage: lumora export [PATH] --output DIR [OPTIONS]\n"
-    "Writes every screen of the issue at PATH (a folder, archive or disk image; the\n"
-    "current folder when none is given) as PNG pictures with the VGA font and\n"
-    "colours, and a web site in DIR that shows them: DIR/index.html.\n"
-    "\n"
-    "Options:\n"
-    "  --output DIR    the folder to write; it must be empty or not exist yet\n"
-    "  --force         write into DIR even when it holds files\n"
-    "  --time HH:MM[:SS]  the time the clock on the screens shows (12:00:00)\n"
-    "  --no-programs   run no DOS program: picture and program pages show only the\n"
-    "                  reader's screens\n"
-    "  --program-entries  run the program entries' DOS programs too, not only the\n"
-    "                  pictures'\n"
-    "  --program-time SECONDS  how long a DOS program may run before its screen is\n"
-    "                  taken as it stands (10; its screen is taken earlier once it\n"
-    "                  has stood still for half a second)\n"
-    "  --keys FILE     keys to type into DOS programs: lines of an entry number and\n"
-    "                  its keys (\\r Enter, \\e Esc, \\xHH a byte)\n"
-    "  --run-in-browser   the site also carries a DOS emulator for the browser and\n"
-    "                  the issue's files: each picture's and program's page can\n"
-    "                  run it (the site must then be served over HTTP)\n"
-    "  --help          show this help and exit\n"
-    "\n"
-    "Exit status: 0 when the site was written, 1 when the issue cannot be read or\n"
-    "DIR cannot be written, 2 for a wrong command line.\n";
+enum ExportOption : std::size_t {
+    outputOption,
+    forceOption,
+    timeOption,
+    noProgramsOption,
+    programEntriesOption,
+    programTimeOption,
+    keysOption,
+    runInBrowserOption,
+    helpOption,
+};
+constexpr OptionSpec exportOptions[] = {
+    {"--output", {}, true, "  --output DIR    the folder to write; it must be empty or not exist yet\n"},
+    {"--force", {}, false, "  --force         write into DIR even when it holds files\n"},
+    {"--time", {}, true, "  --time HH:MM[:SS]  the time the clock on the screens shows (12:00:00)\n"},
+    {"--no-programs",
+     {},
+     false,
+     "  --no-programs   run no DOS program: picture and program pages show only the\n"
+     "                  reader's screens\n"},
+    {"--program-entries",
+     {},
+     false,
+     "  --program-entries  run the program entries' DOS programs too, not only the\n"
+     "                  pictures'\n"},
+    {"--program-time",
+     {},
+     true,
+     "  --program-time SECONDS  how long a DOS program may run before its screen is\n"
+     "                  taken as it stands (10; its screen is taken earlier once it\n"
+     "                  has stood still for half a second)\n"},
+    {"--keys",
+     {},
+     true,
+     "  --keys FILE     keys to type into DOS programs: lines of an entry number and\n"
+     "                  its keys (\\r Enter, \\e Esc, \\xHH a byte)\n"},
+    {"--run-in-browser",
+     {},
+     false,
+     "  --run-in-browser   the site also carries a DOS emulator for the browser and\n"
+     "                  the issue's files: each picture's and program's page can\n"
+     "                  run it (the site must then be served over HTTP)\n"},
+    {"--help", {}, false, "  --help          show this help and exit\n"},
+};
+
+std::string HelpText() {
+    return "Usage: lumora export [PATH] --output DIR [OPTIONS]\n"
+           "Writes every screen of the issue at PATH (a folder, archive or disk image; the\n"
+           "current folder when none is given) as PNG pictures with the VGA font and\n"
+           "colours, and a web site in DIR that shows them: DIR/index.html.\n"
+           "\n"
+           "Options:\n" +
+           OptionsHelp(exportOptions) +
+           "\n"
+           "Exit status: 0 when the site was written, 1 when the issue cannot be read or\n"
+           "DIR cannot be written, 2 for a wrong command line.\n";
+}
 
 // How long a DOS program may run during an export, by default, and at most.
 constexpr int defaultProgramSeconds = 10;
@@ -106,69 +138,64 @@ std::optional<platform::TimeOfDay> ParseTime(const std::string& text) {
                                static_cast<std::uint16_t>(fields[2]), 0};
 }
 
-// The value of an option given as "--name VALUE" or "--name=VALUE", or nothing.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                       const std::string& name) {
-    const std::string& argument = arguments[i];
-    if (argument == name) {
-        if (i + 1 >= arguments.size()) return std::nullopt;
-        return arguments[++i];
+// What an option of a value needs when it is missing or cannot be read.
+std::string_view NeedOf(std::size_t option) {
+    switch (option) {
+    case outputOption: return "--output needs a folder";
+    case timeOption: return "--time needs a time of day as HH:MM or HH:MM:SS";
+    case programTimeOption: return "--program-time needs a number of seconds from 1 to 600";
+    case keysOption: return "--keys needs a file";
+    default: return {};
     }
-    return argument.substr(name.size() + 1);
 }
 
-bool IsOption(const std::string& argument, const std::string& name) {
-    return argument == name || argument.rfind(name + "=", 0) == 0;
+// Takes an option of a value; false when the value cannot be read.
+bool TakeValue(Request& request, std::size_t option, const std::string& value) {
+    switch (option) {
+    case outputOption: request.output = value; return !value.empty();
+    case keysOption: request.keysFile = value; return !value.empty();
+    case timeOption: {
+        const std::optional<platform::TimeOfDay> time = ParseTime(value);
+        if (time) request.options.clock = *time;
+        return time.has_value();
+    }
+    default: {
+        const int seconds =
+            !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos
+                ? std::stoi(value)
+                : 0;
+        request.programSeconds = seconds;
+        return seconds >= 1 && seconds <= longestProgramSeconds;
+    }
+    }
 }
 
-std::optional<Request> ParseArguments(const std::vector<std::string>& arguments, std::string& problem) {
+platform::Result<Request> ParseArguments(const std::vector<std::string>& arguments) {
     Request request;
-    bool optionsEnded = false, pathGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument == "--help") {
-            request.help = true;
-        } else if (!optionsEnded && argument == "--run-in-browser") {
-            request.runInBrowser = true;
-        } else if (!optionsEnded && argument == "--no-programs") {
-            request.noPrograms = true;
-        } else if (!optionsEnded && argument == "--program-entries") {
-            request.options.frames.programEntries = true;
-        } else if (!optionsEnded && IsOption(argument, "--program-time")) {
-            const std::optional<std::string> value = OptionValue(arguments, i, "--program-time");
-            const int seconds = value && !value->empty() && value->size() <= 3 &&
-                                        value->find_first_not_of("0123456789") == std::string::npos
-                                    ? std::stoi(*value)
-                                    : 0;
-            if (seconds < 1 || seconds > longestProgramSeconds) {
-                return problem = "--program-time needs a number of seconds from 1 to 600", std::nullopt;
+    bool pathGiven = false;
+    for (const Token& token : ReadCommandLine(arguments, {exportOptions})) {
+        if (token.kind == Token::Kind::missingValue) return platform::Fail(0, std::string(NeedOf(token.option)));
+        if (token.kind == Token::Kind::unknown) return platform::Fail(0, "unknown option '" + token.text + "'");
+        if (token.kind == Token::Kind::operand) {
+            if (pathGiven) {
+                return platform::Fail(0, "more than one PATH: '" + request.path + "' and '" + token.text + "'");
             }
-            request.programSeconds = seconds;
-        } else if (!optionsEnded && IsOption(argument, "--keys")) {
-            request.keysFile = OptionValue(arguments, i, "--keys");
-            if (!request.keysFile || request.keysFile->empty()) return problem = "--keys needs a file", std::nullopt;
-        } else if (!optionsEnded && argument == "--force") {
-            request.options.force = true;
-        } else if (!optionsEnded && IsOption(argument, "--output")) {
-            request.output = OptionValue(arguments, i, "--output");
-            if (!request.output || request.output->empty()) return problem = "--output needs a folder", std::nullopt;
-        } else if (!optionsEnded && IsOption(argument, "--time")) {
-            const std::optional<std::string> value = OptionValue(arguments, i, "--time");
-            const std::optional<platform::TimeOfDay> time = value ? ParseTime(*value) : std::nullopt;
-            if (!time) return problem = "--time needs a time of day as HH:MM or HH:MM:SS", std::nullopt;
-            request.options.clock = *time;
-        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return problem = "unknown option '" + argument + "'", std::nullopt;
-        } else if (pathGiven) {
-            return problem = "more than one PATH: '" + request.path + "' and '" + argument + "'", std::nullopt;
-        } else {
-            request.path = argument;
+            request.path = token.text;
             pathGiven = true;
+            continue;
+        }
+        switch (token.option) {
+        case helpOption: request.help = true; break;
+        case runInBrowserOption: request.runInBrowser = true; break;
+        case noProgramsOption: request.noPrograms = true; break;
+        case programEntriesOption: request.options.frames.programEntries = true; break;
+        case forceOption: request.options.force = true; break;
+        default:
+            if (!TakeValue(request, token.option, token.value))
+                return platform::Fail(0, std::string(NeedOf(token.option)));
         }
     }
-    if (!request.help && !request.output) return problem = "no output folder: give --output DIR", std::nullopt;
+    if (!request.help && !request.output) return platform::Fail(0, "no output folder: give --output DIR");
     return request;
 }
 
@@ -232,9 +259,9 @@ std::optional<std::map<int, std::string>> ReadKeys(const std::string& path, std:
     in.read(script.data(), static_cast<std::streamsize>(script.size()));
     script.resize(static_cast<std::size_t>(in.gcount()));
     if (script.size() > largestScript) return problem = path + ": larger than a key script", std::nullopt;
-    std::optional<std::map<int, std::string>> keys = exporter::ParseEntryKeys(script, problem);
-    if (!keys) problem = path + ": " + problem;
-    return keys;
+    platform::Result<std::map<int, std::string>> keys = exporter::ParseEntryKeys(script);
+    if (!keys) return problem = path + ": " + keys.error().message, std::nullopt;
+    return std::move(*keys);
 }
 
 // Where the browser's emulator was installed: with the installation's data, or beside the
@@ -299,11 +326,10 @@ int Export(const Request& request) {
 }  // namespace
 
 int ExportCommand(const std::vector<std::string>& arguments) {
-    std::string problem;
-    const std::optional<Request> request = ParseArguments(arguments, problem);
-    if (!request) return UsageError(problem);
+    const platform::Result<Request> request = ParseArguments(arguments);
+    if (!request) return UsageError(request.error().message);
     if (request->help) {
-        std::fputs(helpText, stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     int stoppedBy = 0;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/run_reader.h"
 #include "core/version.h"
 #include "dos/dos_emulator.h"
 #include "files/file_system.h"
+#include "source/issue_formats.h"
 #include "source/issue_source.h"
 #include "source/unpacked_tree.h"
 #include "system/ending_signals.h"
@@ -27,24 +29,33 @@ namespace {
 constexpr int badInputExitCode = 1;
 constexpr int usageExitCode = 2;
 
-constexpr const char* helpText =
-    "Usage: lumora [PATH]\n"
-    "       lumora check [PATH] [OPTIONS]\n"
-    "       lumora export [PATH] [OPTIONS]\n"
-    "Reads one issue of a disk magazine full screen in the terminal.\n"
-    "\n"
-    "PATH is the issue's folder (the current folder when none is given), or an\n"
-    "archive (ZIP, LHA/LZH, ARJ, 7z, CAB, ISO, tar) or a disk image (FAT12/FAT16)\n"
-    "that holds it. An archive or image is unpacked into a private folder that is\n"
-    "removed when the reader ends; the archive itself is never written to.\n"
-    "\n"
-    "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "Exit status: 0 after the reader ended in order, 1 when PATH cannot be read,\n"
-    "2 for a wrong command line; otherwise the error number of a run-time stop.\n"
-    "See lumora(1) for more.\n";
+enum ReaderOption : std::size_t { helpOption, versionOption };
+constexpr OptionSpec readerOptions[] = {
+    {"--help", {}, false, "  --help     show this help and exit\n"},
+    {"--version", {}, false, "  --version  show the version and exit\n"},
+};
+
+std::string HelpText() {
+    return "Usage: lumora [PATH]\n"
+           "       lumora check [PATH] [OPTIONS]\n"
+           "       lumora export [PATH] [OPTIONS]\n"
+           "Reads one issue of a disk magazine full screen in the terminal.\n"
+           "\n"
+           "PATH is the issue's folder (the current folder when none is given), or an\n"
+           "archive (" +
+           source::FormatList(source::archiveFormats, ", ") + ") or a disk image (" +
+           source::FormatList(source::diskImageFormats, "/") +
+           ")\n"
+           "that holds it. An archive or image is unpacked into a private folder that is\n"
+           "removed when the reader ends; the archive itself is never written to.\n"
+           "\n"
+           "Options:\n" +
+           OptionsHelp(readerOptions) +
+           "\n"
+           "Exit status: 0 after the reader ended in order, 1 when PATH cannot be read,\n"
+           "2 for a wrong command line; otherwise the error number of a run-time stop.\n"
+           "See lumora(1) for more.\n";
+}
 
 // What the command line asks for.
 struct Request {
@@ -58,25 +69,20 @@ int UsageError(const std::string& problem) {
     return usageExitCode;
 }
 
-// Reads the arguments; on a wrong command line returns nothing with `problem` set.
-std::optional<Request> ParseArguments(const std::vector<std::string>& arguments, std::string& problem) {
+// Reads the arguments; fails with the problem of a wrong command line.
+platform::Result<Request> ParseArguments(const std::vector<std::string>& arguments) {
     Request request;
-    bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument == "--help") {
+    for (const Token& token : ReadCommandLine(arguments, {readerOptions})) {
+        if (token.kind == Token::Kind::option && token.option == helpOption) {
             request.action = Request::Action::help;
-        } else if (!optionsEnded && argument == "--version") {
+        } else if (token.kind == Token::Kind::option && token.option == versionOption) {
             if (request.action != Request::Action::help) request.action = Request::Action::version;
-        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            problem = "unknown option '" + argument + "'";
-            return std::nullopt;
+        } else if (token.kind != Token::Kind::operand) {
+            return platform::Fail(0, "unknown option '" + token.text + "'");
         } else if (request.path) {
-            problem = "more than one PATH: '" + *request.path + "' and '" + argument + "'";
-            return std::nullopt;
+            return platform::Fail(0, "more than one PATH: '" + *request.path + "' and '" + token.text + "'");
         } else {
-            request.path = argument;
+            request.path = token.text;
         }
     }
     return request;
@@ -151,11 +157,10 @@ int ReadIssueAt(const std::string& path) {
 }  // namespace
 
 int ReaderCommand(const std::vector<std::string>& arguments) {
-    std::string problem;
-    const std::optional<Request> request = ParseArguments(arguments, problem);
-    if (!request) return UsageError(problem);
+    const platform::Result<Request> request = ParseArguments(arguments);
+    if (!request) return UsageError(request.error().message);
     switch (request->action) {
-    case Request::Action::help: std::fputs(helpText, stdout); return 0;
+    case Request::Action::help: std::fputs(HelpText().c_str(), stdout); return 0;
     case Request::Action::version: std::printf("lumora %s\n", std::string(core::version).c_str()); return 0;
     case Request::Action::read: break;
     }

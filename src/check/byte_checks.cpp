@@ -6,6 +6,7 @@
 
 #include "check/reading_listener.h"
 #include "issue/sauce_record.h"
+#include "text/cp437.h"
 
 namespace check {
 
@@ -22,36 +23,6 @@ std::string SauceNote(const issue::SauceRecord& sauce) {
 
 }  // namespace
 
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    std::uint32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        minimum = 0x80;
-        cp = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        minimum = 0x800;
-        cp = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        minimum = 0x10000;
-        cp = lead & 0x07u;
-    } else
-        return 0;
-    if (i + length > bytes.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto c = static_cast<std::uint8_t>(bytes[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    codePoint = cp;
-    return length;
-}
-
 bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
     bool found = false;
     for (std::size_t i = 0; i < bytes.size();) {
@@ -60,7 +31,7 @@ bool IsModernUtf8(const std::string& bytes, std::size_t& first) {
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = Utf8SequenceAt(bytes, i, codePoint);
+        const std::size_t length = platform::Utf8SequenceAt(bytes, i, codePoint);
         if (length == 0) return false;
         if (!found) first = i;
         found = true;

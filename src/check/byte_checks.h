@@ -22,10 +22,6 @@ enum class TextRole {
 // alone are reported in every file but the colour file, TABs in the files the reader shows.
 void CheckBytes(Report& report, const std::string& file, TextRole role);
 
-// The length of the valid UTF-8 sequence of two to four bytes that starts at `i` of `bytes`,
-// with its code point in `codePoint`; 0 when none starts there.
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint);
-
 // Whether `bytes` are valid UTF-8 and hold at least one character above 127; `first` is then the
 // offset of the first such character.
 bool IsModernUtf8(const std::string& bytes, std::size_t& first);

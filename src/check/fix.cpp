@@ -28,7 +28,7 @@ bool NextCodePoint(const std::string& bytes, std::size_t& i, char32_t& cp) {
         ++i;
         return true;
     }
-    const std::size_t length = Utf8SequenceAt(bytes, i, cp);
+    const std::size_t length = platform::Utf8SequenceAt(bytes, i, cp);
     i += length;
     return length != 0;
 }

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "display/attribute_look.h"
 #include "dos_screen/dos_frame.h"
 #include "dos_screen/picture_place.h"
-#include "terminal/attribute_look.h"
 
 namespace platform {
 

@@ -226,6 +226,7 @@ bool TerminalSession::Tick(Clock::time_point now, const DosFrame& frame, std::ve
     }
     if (!noticeGone_ && now >= noticeUntil_) {
         noticeGone_ = true;
+        clearNotice_ = true;
         drawnText_.reset();  // the row under the notice is drawn again
         dirty_ = true;
     }
@@ -234,6 +235,32 @@ bool TerminalSession::Tick(Clock::time_point now, const DosFrame& frame, std::ve
     const milliseconds gap = drawnAsText_ ? textGap : pictureGap;
     if (dirty_ && frame.width > 0 && now - lastDraw_ >= gap) Draw(now, frame);
     return false;
+}
+
+std::string TerminalSession::DrawText(Clock::time_point now, TextScreen text) {
+    std::string out;
+    if (text.cursorDrawn) {
+        cursorSeenAt_ = now;
+        cursorColumn_ = text.cursorColumn;
+        cursorRow_ = text.cursorRow;
+    }
+    const bool cursorShown = now - cursorSeenAt_ <= cursorKept;
+    // The blink is not a change of the text.
+    text.cursorDrawn = false;
+    text.cursorColumn = 0;
+    text.cursorRow = 0;
+    const bool sameCursor = cursorShown == drawnCursorShown_ &&
+                            (!cursorShown || (cursorColumn_ == drawnCursorColumn_ && cursorRow_ == drawnCursorRow_));
+    if (!drawnText_ || !(*drawnText_ == text) || !sameCursor) {
+        out += textPainter_->Paint(text, drawnText_ ? &*drawnText_ : nullptr, 1, 1, cursorShown, cursorColumn_,
+                                   cursorRow_);
+    }
+    drawnText_ = std::move(text);
+    drawnCursorShown_ = cursorShown;
+    drawnCursorColumn_ = cursorColumn_;
+    drawnCursorRow_ = cursorRow_;
+    drawnAsText_ = true;
+    return out;
 }
 
 void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
@@ -250,34 +277,19 @@ void TerminalSession::Draw(Clock::time_point now, const DosFrame& frame) {
         recognizer_ ? recognizer_->Recognize(frame, drawnText_ ? &*drawnText_ : nullptr) : std::nullopt;
     if (text && (text->columns > geometry.columns || text->rows > geometry.rows)) text.reset();
     std::string out;
+    if (clearNotice_) {
+        // The notice's row blank again, for what the DOS screen draws over it (a picture
+        // leaves the terminal's bottom row free).
+        clearNotice_ = false;
+        out += "\x1b[" + std::to_string(geometry.rows) + ";1H\x1b[0m\x1b[2K";
+    }
     if (!drewSomething_ || newGeometry || drawnAsText_ != text.has_value()) {
         out += "\x1b[0m\x1b[2J";
         if (pixelPath_ == PixelPath::kitty) out += "\x1b_Ga=d\x1b\\";
         drawnText_.reset();
     }
     if (text) {
-        if (text->cursorDrawn) {
-            cursorSeenAt_ = now;
-            cursorColumn_ = text->cursorColumn;
-            cursorRow_ = text->cursorRow;
-        }
-        const bool cursorShown = now - cursorSeenAt_ <= cursorKept;
-        // The blink is not a change of the text.
-        text->cursorDrawn = false;
-        text->cursorColumn = 0;
-        text->cursorRow = 0;
-        const bool sameCursor =
-            cursorShown == drawnCursorShown_ &&
-            (!cursorShown || (cursorColumn_ == drawnCursorColumn_ && cursorRow_ == drawnCursorRow_));
-        if (!drawnText_ || !(*drawnText_ == *text) || !sameCursor) {
-            out += textPainter_->Paint(*text, drawnText_ ? &*drawnText_ : nullptr, 1, 1, cursorShown, cursorColumn_,
-                                       cursorRow_);
-        }
-        drawnText_ = std::move(text);
-        drawnCursorShown_ = cursorShown;
-        drawnCursorColumn_ = cursorColumn_;
-        drawnCursorRow_ = cursorRow_;
-        drawnAsText_ = true;
+        out += DrawText(now, std::move(*text));
     } else {
         const int spareRows = pixelPath_ == PixelPath::sixel || pixelPath_ == PixelPath::kitty ? 1 : 0;
         out += picturePainter_->Paint(frame, geometry, FitPicture(geometry, spareRows));

@@ -52,6 +52,8 @@ private:
     bool TerminalShowsSixels();
     TerminalGeometry Geometry() const;
     void Draw(Clock::time_point now, const DosFrame& frame);
+    // The bytes that turn the terminal's text into `text` (the cursor as DOS last drew it).
+    std::string DrawText(Clock::time_point now, TextScreen text);
     void Send(const std::string& bytes) const;
     std::string Notice() const;
 
@@ -83,6 +85,7 @@ private:
     bool noticeShown_ = false;
     Clock::time_point noticeUntil_{};
     bool noticeGone_ = false;
+    bool clearNotice_ = false;
 };
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "display/attribute_look.h"
 #include "dos_screen/text_screen.h"
-#include "terminal/attribute_look.h"
 
 namespace platform {
 

@@ -46,7 +46,7 @@ std::optional<std::string> Unescape(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::map<int, std::string>> ParseEntryKeys(std::string_view script, std::string& problem) {
+platform::Result<std::map<int, std::string>> ParseEntryKeys(std::string_view script) {
     std::map<int, std::string> keys;
     int lineNumber = 0;
     for (std::size_t start = 0; start < script.size();) {
@@ -58,8 +58,7 @@ std::optional<std::map<int, std::string>> ParseEntryKeys(std::string_view script
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
         const auto fail = [&](const std::string& why) {
-            problem = "line " + std::to_string(lineNumber) + ": " + why;
-            return std::nullopt;
+            return platform::Fail(0, "line " + std::to_string(lineNumber) + ": " + why);
         };
         std::size_t digits = 0;
         int number = 0;

@@ -11,9 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "source/unpack_protocol.h"
+#include "system/confinement.h"
 #include "system/install_layout.h"
 
 namespace source {
@@ -28,9 +31,13 @@ std::string HelperFailure(const std::string& text) {
     return "the unpacking helper " + std::string(unpackHelperName) + " " + text;
 }
 
+// What the helper says when it cannot be confined: written by the child, which may not format.
+constexpr std::string_view notConfinedLine = "refused the unpacking helper could not be confined\n";
+
 // In the child: only async-signal-safe calls. A group of its own, killed with the reader, no
-// input, its messages into the pipe, the signal mask cleared.
-[[noreturn]] void StartHelper(const char* program, char* const* argv, int output, pid_t reader) {
+// input, its messages into the pipe, the signal mask cleared, then confined for good.
+[[noreturn]] void StartHelper(const char* program, char* const* argv, int output, pid_t reader,
+                              const platform::Confinement& confinement) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The reader may have died before the line above took effect.
@@ -41,8 +48,32 @@ std::string HelperFailure(const std::string& text) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (confinement.ApplyInChild() != 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, notConfinedLine.data(), notConfinedLine.size());
+        ::_exit(written > 0 ? 1 : 127);
+    }
     ::execve(program, argv, environ);
     ::_exit(127);
+}
+
+// The absolute entries of a colon-separated list.
+std::vector<std::string> AbsoluteEntries(const char* list) {
+    std::vector<std::string> entries;
+    std::string_view rest = list != nullptr ? list : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/') entries.emplace_back(entry);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return entries;
+}
+
+// The absolute, link-free form of an existing path, or the path as it is.
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 // Takes the complete lines in `pending` as messages into `outcome`; returns the last share of
@@ -74,6 +105,34 @@ int TakeLines(std::string& pending, HelperOutcome& outcome, bool& answered, bool
 
 }  // namespace
 
+platform::ConfinementRules UnpackerConfinementRules(const std::string& program, const std::string& path,
+                                                    const std::string& folder) {
+    platform::ConfinementRules rules;
+    rules.writableFolders = {RealPath(folder)};
+    // The programs and libraries (7zz among them), the loader's cache, what the C library reads
+    // of the system (processors, memory), the helper itself and the archive. Nothing of the
+    // user's files, nothing else of /etc, no network.
+    rules.readablePaths = {"/usr",
+                           "/lib",
+                           "/lib32",
+                           "/lib64",
+                           "/libx32",
+                           "/bin",
+                           "/proc",
+                           "/sys/devices/system/cpu",
+                           "/etc/ld.so.cache",
+                           "/etc/ld.so.conf",
+                           "/etc/ld.so.conf.d",
+                           "/etc/locale.alias",
+                           RealPath(program),
+                           RealPath(path)};
+    for (const std::string& entry : AbsoluteEntries(std::getenv("LD_LIBRARY_PATH")))
+        rules.readablePaths.push_back(entry);
+    for (const std::string& entry : AbsoluteEntries(std::getenv("LD_PRELOAD"))) rules.readablePaths.push_back(entry);
+    rules.devices = {"/dev/null"};
+    return rules;
+}
+
 std::string UnpackHelperPath() {
     return platform::InstalledPath(platform::InstalledKind::helperProgram, unpackHelperName);
 }
@@ -89,6 +148,13 @@ struct RunningHelper {
 // Starts the helper; on failure returns a process of -1 with `reason` set.
 RunningHelper StartHelperProcess(const std::string& program, const std::string& path, const std::string& folder,
                                  const Limits& limits, std::string& reason) {
+    std::string problem;
+    const std::unique_ptr<platform::Confinement> confinement =
+        platform::Confinement::Prepare(UnpackerConfinementRules(program, path, folder), problem);
+    if (!confinement) {
+        reason = "an archive or disk image is unpacked only confined, and " + problem;
+        return {};
+    }
     if (::access(program.c_str(), X_OK) != 0) {
         reason = errno == ENOENT ? HelperFailure("is not installed (no " + program + ")")
                                  : "cannot start " + program + ": " + std::strerror(errno);
@@ -112,7 +178,7 @@ RunningHelper StartHelperProcess(const std::string& program, const std::string& 
     }
     const pid_t reader = ::getpid();
     const pid_t child = ::fork();
-    if (child == 0) StartHelper(program.c_str(), argv.data(), pipeEnds[1], reader);
+    if (child == 0) StartHelper(program.c_str(), argv.data(), pipeEnds[1], reader, *confinement);
     ::close(pipeEnds[1]);
     if (child < 0) {
         reason = "cannot start " + program + ": " + std::strerror(errno);

@@ -6,6 +6,7 @@
 
 #include "source/issue_source.h"
 #include "source/unpack_watch.h"
+#include "system/confinement.h"
 
 namespace source {
 
@@ -13,6 +14,11 @@ namespace source {
 // the running program in the build tree.
 inline constexpr const char* unpackHelperName = "lumora-unpack";
 std::string UnpackHelperPath();
+
+// What the helper may reach: write only in the private `folder`, read the system's programs and
+// libraries, itself and the archive at `path`, open /dev/null; no network (the confinement's).
+platform::ConfinementRules UnpackerConfinementRules(const std::string& program, const std::string& path,
+                                                    const std::string& folder);
 
 struct HelperOutcome {
     bool unpacked = false;
@@ -24,8 +30,9 @@ struct HelperOutcome {
 // Runs `program` to unpack `path` into the existing, empty folder `folder` under `limits`.
 // Progress goes to `watch` (as a share of 100). An ending signal noted by `watch` kills the
 // helper (and whatever it started) at once; the caller then sees `watch.NotedSignal()`. The
-// helper runs in a process group of its own, so a key typed at the terminal reaches the reader
-// only, and it dies with the reader.
+// helper runs confined (UnpackerConfinementRules), in a process group of its own, so a key typed
+// at the terminal reaches the reader only, and it dies with the reader. Where the kernel cannot
+// confine it, it is not started and `reason` says why.
 HelperOutcome RunUnpackHelper(const std::string& program, const std::string& path, const std::string& folder,
                               const Limits& limits, UnpackWatch& watch);
 

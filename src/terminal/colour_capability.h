@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 #include "text/cell_screen.h"
 
 namespace platform {

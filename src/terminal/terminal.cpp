@@ -208,13 +208,12 @@ bool Terminal::Impl::Start(const ColourChoice& colours) {
     SetModes();
     if (haveFoundModes)
         faultGuard = std::make_unique<FatalSignalGuard>(STDIN_FILENO, foundModes, foundFlags, ResetBytes());
+    // curses' first update clears the screen; from then on curses has nothing of its own to
+    // draw (its window is never written), so that reading a key never makes it update.
+    wnoutrefresh(stdscr);
+    doupdate();
     output.SetUpColours(colours.mode);
     output.TakeSize();
-    // Until the screen has been suspended and resumed once, curses counts it as not yet set up
-    // and flushes its output at every cursor movement, which sends an update row by row in many
-    // small writes. One suspend and resume, before anything is drawn, ends that.
-    endwin();
-    doupdate();
     // curses installs its handlers in newterm; ours go over them. A resize is taken by the
     // keyboard side, never by curses' own handler, which would take a size it cannot address.
     struct sigaction standard {};
@@ -237,11 +236,8 @@ void Terminal::HandOver(const CellScreen& screen) {
     Impl& t = *impl_;
     if (t.finished || t.handedOver) return;
     Present(screen);
-    // The child's output starts where the reader's cursor stands.
-    leaveok(stdscr, FALSE);
-    if (t.output.Fits()) wmove(stdscr, screen.ScreenCursorRow() - 1, screen.ScreenCursorColumn() - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
+    // The child's output starts where the reader's cursor stands, in plain attributes.
+    t.output.MakePlain(&screen);
     // Not endwin: that would leave the alternate screen and the child would start on the
     // shell's old screen instead of the loading screen.
     def_prog_mode();
@@ -299,6 +295,8 @@ void Terminal::Finish(const CellScreen& screen, bool leaveScreen) {
     t.finished = true;
     t.output.SetActive(false);
     t.input.Close();
+    // curses writes the last screen, in the attributes it takes to be in force.
+    t.output.MakePlain();
     if (leaveScreen && !t.handedOver) {
         LeaveClean();
     } else {

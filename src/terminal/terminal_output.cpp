@@ -8,66 +8,97 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <bitset>
+#include <cstdio>
+#include <functional>
 #include <string>
 
-#include "text/cp437.h"
+#include "system/fatal_signals.h"
 
 namespace platform {
 
 namespace {
 
-void MakeCell(std::uint8_t character, std::uint8_t attribute, ColourMode mode, Bit7 bit7, cchar_t& cell) {
-    const Look look = LookOf(attribute, mode, bit7);
-    const wchar_t text[2] = {look.hidden ? L' ' : static_cast<wchar_t>(cp437ToUnicode[character]), L'\0'};
-    attr_t attributes = A_NORMAL;
-    if (look.blink) attributes |= A_BLINK;
-    if (look.bold) attributes |= A_BOLD;
-    if (look.underline) attributes |= A_UNDERLINE;
-    if (look.reverse) attributes |= A_REVERSE;
-    setcchar(&cell, text, attributes, look.pair, nullptr);
+// A string capability of the loaded description without its padding, or empty.
+std::string Text(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return WithoutPadding(value);
 }
 
-// Declares the colour pair of every attribute, each once, in the order of the attributes; with
-// `brightBackgrounds`, also those of the bright backgrounds.
-void DeclarePairs(ColourMode mode, bool brightBackgrounds) {
-    std::bitset<257> declared;
-    for (int attribute = 0; attribute < (brightBackgrounds ? 0x100 : 0x80); ++attribute) {
-        const Look look = LookOf(static_cast<std::uint8_t>(attribute), mode, Bit7::brightBackground);
-        if (look.pair == 0 || declared[static_cast<std::size_t>(look.pair)]) continue;
-        declared[static_cast<std::size_t>(look.pair)] = true;
-        // The extended call: direct colours are numbers far above a short.
-        init_extended_pair(look.pair, look.foreground, look.background);
+// The ANSI colour number as the older setf and setb count it: red and blue change places.
+int SetfColour(int colour) { return (colour & ~5) | ((colour & 1) << 2) | ((colour & 4) >> 2); }
+
+// The strings of the description curses has loaded. The parameterised ones are expanded with
+// curses' own tiparm; all of them are copied, so they outlive nothing of curses.
+TerminalStrings LoadedStrings() {
+    TerminalStrings strings;
+    auto withTwo = [](const std::string& format) -> std::function<std::string(int, int)> {
+        if (format.empty()) return nullptr;
+        return [format](int a, int b) { return WithoutPadding(tiparm(format.c_str(), a, b)); };
+    };
+    auto withOne = [](const std::string& format, int (*map)(int)) -> std::function<std::string(int)> {
+        if (format.empty()) return nullptr;
+        return [format, map](int a) { return WithoutPadding(tiparm(format.c_str(), map != nullptr ? map(a) : a)); };
+    };
+    strings.move = withTwo(Text("cup"));
+    strings.toColumn = withOne(Text("hpa"), nullptr);
+    strings.region = withTwo(Text("csr"));
+    if (!Text("setaf").empty()) {
+        strings.foreground = withOne(Text("setaf"), nullptr);
+        strings.background = withOne(Text("setab"), nullptr);
+    } else {
+        strings.foreground = withOne(Text("setf"), SetfColour);
+        strings.background = withOne(Text("setb"), SetfColour);
     }
+    strings.plainAttributes = Text("sgr0");
+    strings.defaultColours = Text("op");
+    strings.bold = Text("bold");
+    strings.blink = Text("blink");
+    strings.underline = Text("smul");
+    strings.reverse = Text("rev");
+    strings.clearToLineEnd = Text("el");
+    strings.clearScreen = Text("clear");
+    strings.scrollForward = Text("ind");
+    strings.scrollReverse = Text("ri");
+    strings.backColourErase = tigetflag("bce") > 0;
+    strings.autoMargins = tigetflag("am") > 0;
+    strings.eatsNewline = tigetflag("xenl") > 0;
+    strings.autoMarginsOff = Text("rmam");
+    strings.autoMarginsOn = Text("smam");
+    return strings;
+}
+
+// Sends the bytes at once, in one write where the system takes them so.
+void Write(const std::string& bytes) {
+    if (bytes.empty()) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 void CursesOutput::SetUpColours(ColourMode chosen) {
     mode_ = chosen;
-    if (mode_ == ColourMode::monochrome) return;
-    if (!has_colors() || start_color() == ERR) {
-        mode_ = ColourMode::monochrome;
-        return;
-    }
+    if (mode_ != ColourMode::monochrome && (!has_colors() || start_color() == ERR)) mode_ = ColourMode::monochrome;
     switch (mode_) {
     case ColourMode::exact:
     case ColourMode::nearest256:
     case ColourMode::sixteen:
     case ColourMode::eightBold:
-        // No cell uses pair 0; left as the terminal's own colours it costs the fewest bytes
-        // when curses returns to it after every update, and it colours the space around the
-        // 80 x 25 screen and the notice as the rest of the terminal.
+        // Every cell has colours of its own; the terminal's own ones colour the space around the
+        // 80 x 25 screen and the notice, as the rest of the terminal.
         use_default_colors();
         break;
     case ColourMode::eightBoldZero:
-        // Pair 0 stands for light grey on black, the console's own default.
+        // The terminal's default colours stand for light grey on black, the console's own default.
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         break;
-    case ColourMode::monochrome: return;
+    case ColourMode::monochrome: break;
     }
-    brightBackgrounds_ = ShowsBrightBackgrounds(mode_, COLOR_PAIRS);
-    DeclarePairs(mode_, brightBackgrounds_);
+    writer_ = std::make_unique<ScreenWriter>(LoadedStrings(), mode_, ShowsBrightBackgrounds(mode_, COLOR_PAIRS));
+    writer_->SetSize(LINES, COLS);
+    // curses has cleared the screen once, in the colours it leaves in force.
+    writer_->TakeAsCleared();
 }
 
 bool UsableTerminalSize(long rows, long columns) {
@@ -91,7 +122,17 @@ void CursesOutput::TakeSize() {
         // once, since a repaint there would follow the full redraw curses makes after resizeterm.
         if (size.ws_row != LINES || size.ws_col != COLS) {
             resizeterm(size.ws_row, size.ws_col);
-            RepaintAll();
+            // curses would redraw its own (blank, or the notice's) window over the reader's
+            // screen at the next key it reads; it clears the terminal now instead, once.
+            werase(stdscr);
+            wnoutrefresh(stdscr);
+            doupdate();
+            noticeShown_ = false;
+            if (writer_) {
+                writer_->SetSize(LINES, COLS);
+                writer_->TakeAsCleared();
+            }
+            if (haveWanted_ && active_) Paint(wanted_);
             return;
         }
         if (!wasUnusable) return;
@@ -111,6 +152,10 @@ void CursesOutput::SetCursor(int state) {
 
 void CursesOutput::ShowNotice() {
     if (noticeShown_) return;
+    // curses draws the notice: the terminal in plain attributes, and its idea of what the
+    // terminal shows (which the reader's own writing has left behind) given up for a full clear.
+    MakePlain();
+    clearok(curscr, TRUE);
     werase(stdscr);
     const std::wstring notice = L"Terminalen \u00E4r f\u00F6r liten: Lumora beh\u00F6ver 80 \u00D7 25 tecken (nu " +
                                 std::to_wstring(unusableRows_ != 0 ? unusableColumns_ : COLS) + L" \u00D7 " +
@@ -139,62 +184,16 @@ void CursesOutput::ShowNotice() {
     wnoutrefresh(stdscr);
     doupdate();
     noticeShown_ = true;
-    shownValid_ = false;
+    if (writer_) writer_->Forget();
 }
 
-bool CursesOutput::WriteChangedCells(const CellScreen& screen) {
-    bool changed = false;
-    const auto& bytes = screen.Bytes();
-    cchar_t cell;
-    std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
-    // Bit 7 of every cell changes its look when the screen switches it between blink and a
-    // bright background.
-    if (screen.brightBackgrounds != shownBrightBackgrounds_) shownValid_ = false;
-    shownBrightBackgrounds_ = screen.brightBackgrounds;
-    const Bit7 bit7 = !screen.brightBackgrounds ? Bit7::blink
-                      : brightBackgrounds_      ? Bit7::brightBackground
-                                                : Bit7::nothing;
-    for (int row = 0; row < CellScreen::rows; ++row) {
-        for (int column = 0; column < CellScreen::columns; ++column) {
-            const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
-            // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
-            const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
-                                    column == screen.ScreenCursorColumn() - 1;
-            // A blank's look there depends on bit 7 too: no blank borrows the cell before's.
-            const std::uint8_t sent = cursorHere || screen.brightBackgrounds
-                                          ? bytes[offset + 1]
-                                          : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
-            sentBefore = sent;
-            if (shownValid_ && bytes[offset] == shown_[offset] && bytes[offset + 1] == shown_[offset + 1]) continue;
-            MakeCell(bytes[offset], sent, mode_, bit7, cell);
-            // The bottom-right cell of an 80 x 25 terminal reports an error because the cursor
-            // cannot move past it; the cell is written all the same.
-            mvwadd_wch(stdscr, row, column, &cell);
-            changed = true;
-        }
+void CursesOutput::MakePlain(const CellScreen* cursorOf) {
+    if (!writer_) return;
+    std::string bytes = writer_->Plain();
+    if (cursorOf != nullptr && Fits()) {
+        bytes += writer_->MoveTo(cursorOf->ScreenCursorRow() - 1, cursorOf->ScreenCursorColumn() - 1);
     }
-    shown_ = bytes;
-    shownValid_ = true;
-    return changed;
-}
-
-bool CursesOutput::PlaceCursor(const CellScreen& screen) {
-    if (!screen.CursorVisible()) {
-        // Hidden before drawing so it is not seen jumping about. Where curses leaves a hidden
-        // cursor does not matter and costs no bytes.
-        SetCursor(0);
-        leaveok(stdscr, TRUE);
-        cursorColumn_ = cursorRow_ = -1;
-        return false;
-    }
-    leaveok(stdscr, FALSE);
-    const int column = screen.ScreenCursorColumn() - 1;
-    const int row = screen.ScreenCursorRow() - 1;
-    const bool moved = column != cursorColumn_ || row != cursorRow_;
-    cursorColumn_ = column;
-    cursorRow_ = row;
-    wmove(stdscr, row, column);
-    return moved;
+    Write(bytes);
 }
 
 void CursesOutput::Paint(const CellScreen& screen) {
@@ -202,23 +201,18 @@ void CursesOutput::Paint(const CellScreen& screen) {
     const unsigned bellCount = screen.BellCount();
     const unsigned newBells = bellCount >= bells_ ? bellCount - bells_ : 0;
     bells_ = bellCount;
-    if (!Fits()) {
+    if (!Fits() || !writer_) {
         ShowNotice();
         for (unsigned i = 0; i < newBells; ++i) beep();
         return;
     }
-    if (noticeShown_) {
-        werase(stdscr);
-        noticeShown_ = false;
-        shownValid_ = false;
-    }
-    bool changed = WriteChangedCells(screen);
+    // The notice's words stay in curses' own copy of the screen, which is never drawn again
+    // unless the notice comes back (with a full clear); the writer clears the terminal itself.
+    noticeShown_ = false;
     const bool visible = screen.CursorVisible();
-    if (PlaceCursor(screen)) changed = true;
-    if (changed || (visible && cursorState_ != 1)) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    // Hidden before drawing so it is not seen jumping about.
+    if (!visible) SetCursor(0);
+    Write(writer_->Update(screen));
     // Shown only after the drawing.
     if (visible) SetCursor(1);
     for (unsigned i = 0; i < newBells; ++i) beep();
@@ -232,11 +226,8 @@ void CursesOutput::Present(const CellScreen& screen) {
 }
 
 void CursesOutput::RepaintAll() {
-    clearok(curscr, TRUE);
-    shownValid_ = false;
+    if (writer_) writer_->SetSize(LINES, COLS);
     noticeShown_ = false;
-    werase(stdscr);
-    cursorColumn_ = cursorRow_ = -1;
     if (haveWanted_ && active_) Paint(wanted_);
 }
 

@@ -1,11 +1,12 @@
-// The terminal's screen side for Terminal: colour pairs, change tracking and writing through
-// curses. Only the terminal's own files use it.
+// The terminal's screen side for Terminal: the colour mode, change tracking and writing with the
+// terminal description's strings. Only the terminal's own files use it.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
+#include "display/screen_writer.h"
 #include "text/cell_screen.h"
 
 namespace platform {
@@ -20,7 +21,8 @@ bool UsableTerminalSize(long rows, long columns);
 class CursesOutput {
 public:
     // Starts curses' colours in `chosen` (monochrome where the terminal cannot after all) and
-    // declares the mode's colour pairs.
+    // takes the strings the screen is written with from the loaded description. Call once,
+    // after curses has cleared the screen for the first time.
     void SetUpColours(ColourMode chosen);
     ColourMode Mode() const { return mode_; }
     // Whether the terminal holds the 80 x 25 screen: it is large enough, and of a size curses
@@ -42,14 +44,14 @@ public:
     void SetActive(bool active) { active_ = active; }
     // The cursor's visibility on the terminal is no longer known.
     void ForgetCursor() { cursorState_ = -1; }
+    // Puts plain attributes and the default colours in force and, when `cursorOf` is given,
+    // the cursor on its cell: before curses or another program writes on the terminal, which
+    // take them so. Written at once.
+    void MakePlain(const CellScreen* cursorOf = nullptr);
     const CellScreen& Wanted() const { return wanted_; }
 
 private:
     void Paint(const CellScreen& screen);
-    // Writes the cells that changed; whether any did.
-    bool WriteChangedCells(const CellScreen& screen);
-    // Places or hides the cursor; whether it moved.
-    bool PlaceCursor(const CellScreen& screen);
     void ShowNotice();
     void SetCursor(int state);
 
@@ -61,16 +63,10 @@ private:
     // The screen last asked for, and whether there is one yet.
     CellScreen wanted_;
     bool haveWanted_ = false;
-    // What the terminal shows: the cells last written, whether they are valid at all (false
-    // after a resize, a hand-over or the notice), and the cursor and bell last sent.
-    std::array<std::uint8_t, CellScreen::byteCount> shown_{};
-    bool shownValid_ = false;
-    bool brightBackgrounds_ = false;       // the terminal has the pairs of bright backgrounds
-    bool shownBrightBackgrounds_ = false;  // what bit 7 was when the cells shown were written
+    // What the terminal shows, and the bytes that change it; null until SetUpColours.
+    std::unique_ptr<ScreenWriter> writer_;
     bool noticeShown_ = false;
     int cursorState_ = -1;  // curs_set value last sent; -1 unknown
-    int cursorColumn_ = -1;
-    int cursorRow_ = -1;
     unsigned bells_ = 0;
 };
 

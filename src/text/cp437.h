@@ -52,6 +52,11 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at `i` of `bytes` (no
+// overlong form, no surrogate, at most U+10FFFF), with its code point in `codePoint`; 0 when
+// none starts there. Requires i < bytes.size().
+std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint);
+
 // The UTF-8 text of a code page 437 byte string (for dumps and messages).
 std::string Cp437ToUtf8(std::string_view cp437);
 

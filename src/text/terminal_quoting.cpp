@@ -1,46 +1,14 @@
-// Names made safe for a terminal: a small UTF-8 reader and the set of characters that never go
-// out as they stand.
+// Names made safe for a terminal: the set of characters that never go out as they stand.
 #include "text/terminal_quoting.h"
 
 #include <cstdint>
 #include <cstdio>
 
+#include "text/cp437.h"
+
 namespace platform {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at `i` (no overlong form, no surrogate, at
-// most U+10FFFF), with its code point; 0 when there is none.
-std::size_t SequenceAt(std::string_view bytes, std::size_t i, char32_t& codePoint) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        minimum = 0x80;
-        value = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        minimum = 0x800;
-        value = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        minimum = 0x10000;
-        value = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    codePoint = value;
-    return length;
-}
 
 // Whether the character acts on the terminal or on how the text around it is shown instead of
 // showing itself.
@@ -62,7 +30,7 @@ std::string QuotedForTerminal(std::string_view bytes) {
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = byte >= 0x80 ? SequenceAt(bytes, i, codePoint) : 0;
+        const std::size_t length = byte >= 0x80 ? Utf8SequenceAt(bytes, i, codePoint) : 0;
         char escaped[16];
         if (length == 0 || (codePoint >= 0x80 && codePoint <= 0x9F)) {
             // A byte that is no UTF-8, or each byte of a C1 control's UTF-8 form.

@@ -18,6 +18,7 @@
 #include "core/fatal_error.h"
 #include "system/reader_end.h"
 #include "support/fakes.h"
+#include "support/issue_builder.h"
 
 namespace {
 
@@ -29,31 +30,13 @@ using testing_support::TestReader;
 using testing_support::TrimmedRow;
 using How = Ending::How;
 
-struct Entry {
-    std::string title, file, author, kind;
-};
+using Entry = testing_support::IssueEntry;
 
 // An issue: the catalogue's lines, and LOADING.NOW and every entry's file present.
-struct Issue {
-    std::string title = "Nummer 1";
-    std::vector<std::string> authors = {"Anna", "Bo"};
-    std::vector<Entry> entries = {{"Ett", "A.TXT", "1", "0"}, {"Tv\x86", "B.TXT", "2", "1"}};
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines = {title};
-        lines.insert(lines.end(), authors.begin(), authors.end());
-        lines.push_back("[END]");
-        for (const Entry& e : entries) lines.insert(lines.end(), {e.title, e.file, e.author, e.kind});
-        return lines;
-    }
-    std::string Bytes() const { return CrLfLines(Lines()); }
-    void Install(TestReader& t, const std::string& bytes) const {
-        t.files.files["LUMORA.CFG"] = bytes;
-        t.files.files["LOADING.NOW"] = "";
-        for (const Entry& e : entries) {
-            if (!e.file.empty()) t.files.files[e.file.substr(0, core::fileNameLength)] = "";
-        }
-    }
+struct Issue : testing_support::IssueBuilder {
+    std::vector<std::string> Lines() const { return CatalogueLines(); }
+    std::string Bytes() const { return Catalogue(); }
+    void Install(TestReader& t, const std::string& bytes) const { IssueBuilder::Install(t.files, bytes); }
     void Install(TestReader& t) const { Install(t, Bytes()); }
 };
 

@@ -10,6 +10,7 @@
 #include "control/start_up.h"
 #include "text/key_codes.h"
 #include "support/fakes.h"
+#include "support/issue_builder.h"
 
 namespace control_testing {
 
@@ -38,19 +39,18 @@ inline std::string NumberedLines(int count) {
 // A.TXT holds `articleLines` numbered lines.
 inline void MakeIssue(TestReader& t, int articleLines = 40, int firstKind = 0) {
     const char* firstFile = firstKind == 2 ? "P.PRG" : firstKind == 3 ? "X.EXE" : "A.TXT";
-    t.files.files["LUMORA.CFG"] = testing_support::CrLfLines({
-        "Testnummer", "Anna", "Bo", "[END]",                                  //
-        "F\x94rsta artikeln", firstFile, "1", std::to_string(firstKind),    //
-        "Andra artikeln", "B.TXT", "2", "1",                                //
-        "Bilden", "P.PRG", "1", "2",                                        //
-        "Programmet", "X.EXE", "0", "3",                                    //
-        "Trasig", "B.TXT", "2", "-1",                                       //
-    });
-    t.files.files["LOADING.NOW"] = "Laddar\r\n";
-    t.files.files["A.TXT"] = NumberedLines(articleLines);
-    t.files.files["B.TXT"] = "Andra texten\r\n";
-    t.files.files["P.PRG"] = "";
-    t.files.files["X.EXE"] = "";
+    testing_support::IssueBuilder issue;
+    issue.title = "Testnummer";
+    issue.entries = {
+        {"F\x94rsta artikeln", firstFile, "1", std::to_string(firstKind)},
+        {"Andra artikeln", "B.TXT", "2", "1"},
+        {"Bilden", "P.PRG", "1", "2"},
+        {"Programmet", "X.EXE", "0", "3"},
+        {"Trasig", "B.TXT", "2", "-1"},
+    };
+    issue.loadingScreen = "Laddar\r\n";
+    issue.files = {{"A.TXT", NumberedLines(articleLines)}, {"B.TXT", "Andra texten\r\n"}};
+    issue.Install(t.files);
 }
 
 // Enter, ESC and lower-case letters are typed as ordinary codes, every other code as an

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 
 namespace e2e {
 

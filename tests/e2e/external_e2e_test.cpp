@@ -915,6 +915,8 @@ TEST_F(DosOnTheTerminal, WithSixelsForcedThePictureDecodesToItsBandsInTheVgaColo
             EXPECT_LT(platform::ColourDifference(image.At(x, y), bands[band]), 3.0) << x << "," << y;
         }
     }
+    // The picture leaves the bottom row free: the notice of the way out goes from there.
+    EXPECT_TRUE(s->WaitFor([&] { return s->TrimmedRowText(25).empty(); }, e2e::milliseconds{10000})) << s->Dump();
     EndWith(*s, "x", "KEY.TXT");
     Quit(*s);
 }

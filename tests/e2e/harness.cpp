@@ -20,7 +20,7 @@
 
 #include <vterm.h>
 
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 #include "text/cp437.h"
 
 extern char** environ;

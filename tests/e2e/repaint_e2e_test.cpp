@@ -95,7 +95,8 @@ TEST_P(RepaintOn, PartialUpdatesShowWhatAFullRedrawShows) {
     }
 }
 
-// 16 colours, 8 colours with bold, 8 colours with 64 pairs, and no colours at all.
-INSTANTIATE_TEST_SUITE_P(Terminals, RepaintOn, testing::Values("xterm-256color", "xterm", "linux", "vt100"));
+// Direct colour, 16 colours, 8 colours with bold, 8 colours with 64 pairs, and no colours at all.
+INSTANTIATE_TEST_SUITE_P(Terminals, RepaintOn,
+                         testing::Values("xterm-direct", "xterm-256color", "xterm", "linux", "vt100"));
 
 }  // namespace

@@ -3,19 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/result_reason.h"
+
 namespace {
 
 TEST(EntryKeys, EachLineGivesItsEntryItsKeys) {
-    std::string problem;
     const auto keys = exporter::ParseEntryKeys(
         "# keys for the pictures\n"
         "4 \\r\n"
         "\n"
         "7\t\\e[21~x y\\s\r\n"
         "12   \\x1bx\\\\\n"
-        "250 ä",
-        problem);
-    ASSERT_TRUE(keys) << problem;
+        "250 ä");
+    ASSERT_TRUE(keys) << testing_support::Reason(keys);
     const std::map<int, std::string> expected = {
         {4, "\r"}, {7, "\x1b[21~x y "}, {12, "\x1bx\\"}, {250, "ä"}};
     EXPECT_EQ(*keys, expected);
@@ -38,16 +38,16 @@ TEST(EntryKeys, ALineThatIsNoEntryAndItsKeysIsRefusedByItsNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string problem;
-        EXPECT_FALSE(exporter::ParseEntryKeys(c.script, problem));
+        const auto keys = exporter::ParseEntryKeys(c.script);
+        EXPECT_FALSE(keys);
+        const std::string problem = testing_support::Reason(keys);
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
     }
 }
 
 TEST(EntryKeys, ANumberWithNoKeysTypesNothing) {
-    std::string problem;
-    const auto keys = exporter::ParseEntryKeys("3 \n", problem);
-    ASSERT_TRUE(keys) << problem;
+    const auto keys = exporter::ParseEntryKeys("3 \n");
+    ASSERT_TRUE(keys) << testing_support::Reason(keys);
     EXPECT_EQ(keys->at(3), "");
 }
 

@@ -15,6 +15,7 @@
 #include "e2e/archive_fixtures.h"
 #include "source/issue_source.h"
 #include "support/child_processes.h"
+#include "system/confinement.h"
 
 namespace {
 
@@ -44,8 +45,10 @@ protected:
         ::setenv("TMPDIR", Temporary().c_str(), 1);
     }
     ~OpenIssueTest() override {
-        if (oldTmpdir_.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
+        if (oldTmpdir_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", oldTmpdir_.c_str(), 1);
         fs::remove_all(root_);
     }
 
@@ -103,9 +106,11 @@ TEST_F(OpenIssueTest, TheIssueIsTheShallowestFolderWithACatalogueThenTheFirstInB
 TEST_F(OpenIssueTest, UnpackedFilesAreNeverExecutableAndNamesAreUtf8) {
     std::string error;
     // Code page 437 as DOS stored it, and UTF-8 as a zip of today stores it, without a flag.
-    auto issue = Open(
-        Zip({{"RUN.SH", "#!/bin/sh\n", 0100755}, {"B\x8ER.TXT", "dos"}, {"V\xC3\xA4lkommen.txt", "unix"}, {"SUB/", "", 040777}}),
-        error, Options());
+    auto issue = Open(Zip({{"RUN.SH", "#!/bin/sh\n", 0100755},
+                           {"B\x8ER.TXT", "dos"},
+                           {"V\xC3\xA4lkommen.txt", "unix"},
+                           {"SUB/", "", 040777}}),
+                      error, Options());
     ASSERT_TRUE(issue) << error;
     const fs::path folder = issue->Folder();
     struct stat info {};
@@ -131,11 +136,16 @@ TEST_F(OpenIssueTest, LimitsRefuseTheArchiveAndLeaveNothing) {
     };
     const Case cases[] = {
         {"members", {{"A", "a"}, {"B", "b"}, {"C/", ""}}, {2, 1 << 20, 1000}, "more than 2 members"},
-        {"bytes in all", {{"A", std::string(600000, 'a')}, {"B", std::string(600000, 'b')}}, {10, 1 << 20, 1000},
+        {"bytes in all",
+         {{"A", std::string(600000, 'a')}, {"B", std::string(600000, 'b')}},
+         {10, 1 << 20, 1000},
          "more than 1 MB unpacked in all"},
         {"a member twice", {{"A", "a"}, {"A", "b"}}, {}, "member 'A' comes twice"},
         {"a file named by nothing but '.'", {{".", "x", 0100644}}, {}, "member '.' names no file"},
-        {"a folder in the way of a file", {{"A", "a"}, {"A/B", "b"}}, {}, "cannot unpack 'A/B': a file of the same name is in the way"},
+        {"a folder in the way of a file",
+         {{"A", "a"}, {"A/B", "b"}},
+         {},
+         "cannot unpack 'A/B': a file of the same name is in the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +280,8 @@ TEST_F(OpenIssueTest, AHelperThatIsMissingOrBrokenIsOneLine) {
         {"not installed", missing, "the unpacking helper lumora-unpack is not installed (no " + missing + ")"},
         {"no answer", "/bin/true", "the unpacking helper lumora-unpack failed (exit code 0)"},
         {"a failure without a reason", "/bin/false", "the unpacking helper lumora-unpack failed (exit code 1)"},
-        {"words that are no message", "/bin/echo", "the unpacking helper lumora-unpack sent a message it should not have"},
+        {"words that are no message", "/bin/echo",
+         "the unpacking helper lumora-unpack sent a message it should not have"},
     };
     const std::string path = Zip({{"LUMORA.CFG", "x"}});
     for (const Case& c : cases) {
@@ -282,6 +293,25 @@ TEST_F(OpenIssueTest, AHelperThatIsMissingOrBrokenIsOneLine) {
         EXPECT_EQ(error, path + ": " + c.reason);
         EXPECT_TRUE(NothingLeft());
     }
+}
+
+// The helper is confined: a fault that would write a member (whose name passed the name rules)
+// beside the private folder, into the archive's folder or into the archive itself reaches none
+// of them, while the private folder takes the member. The probe stands in for the helper and
+// checks from inside.
+TEST_F(OpenIssueTest, TheHelperCannotWriteOutsideItsPrivateFolder) {
+    if (!platform::QueryConfinementSupport().Available()) GTEST_SKIP() << "this kernel offers no confinement";
+    const std::string path = Zip({{"LUMORA.CFG", "x"}});
+    source::OpenOptions options = Options();
+    options.unpackHelper = UNPACK_ESCAPE_PROBE_PATH;
+    std::string error;
+    auto issue = Open(path, error, options);
+    ASSERT_TRUE(issue) << error;
+    EXPECT_TRUE(fs::exists(fs::path(issue->Folder()) / "INSIDE.TXT"));
+    EXPECT_FALSE(fs::exists(Temporary() / "ESCAPED.TXT"));
+    EXPECT_FALSE(fs::exists(root_ / "ESCAPED.TXT"));
+    issue->Remove();
+    EXPECT_TRUE(NothingLeft());
 }
 
 }  // namespace

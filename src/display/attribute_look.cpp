@@ -1,5 +1,5 @@
 // Attribute bytes to what a terminal is sent for them.
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 
 #include "text/vga_palette.h"
 

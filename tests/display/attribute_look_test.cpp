@@ -1,5 +1,5 @@
 // The attribute look: attribute bytes to colour pairs and video attributes, per colour mode.
-#include "terminal/attribute_look.h"
+#include "display/attribute_look.h"
 
 #include "text/vga_palette.h"
 

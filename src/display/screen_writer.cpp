@@ -1,0 +1,341 @@
+// Changed cells to terminal bytes, with the terminal's own strings.
+#include "display/screen_writer.h"
+
+#include <algorithm>
+
+#include "text/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// A run of unchanged cells at most this long between two changed ones is written again: that
+// is cheaper than the move over it.
+constexpr int rewrittenGap = 3;
+// A scroll costs a region, a move and the region's end: it pays once it saves writing this many
+// rows.
+constexpr int rowsAScrollMustSave = 2;
+
+// Whether `code` is "ESC [ params m", and its params.
+bool SgrParameters(const std::string& code, std::string& parameters) {
+    if (code.size() < 3 || code[0] != '\x1b' || code[1] != '[' || code.back() != 'm') return false;
+    parameters = code.substr(2, code.size() - 3);
+    return std::all_of(parameters.begin(), parameters.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
+}
+
+}  // namespace
+
+std::string JoinedCodes(const std::vector<std::string>& codes) {
+    std::string out;
+    std::string joined;  // the params of the SGR codes met since the last other string
+    auto flush = [&] {
+        if (joined.empty()) return;
+        out += "\x1b[" + joined + "m";
+        joined.clear();
+    };
+    for (const std::string& code : codes) {
+        std::string parameters;
+        if (SgrParameters(code, parameters)) {
+            // An empty list means 0, which must stay one when joined.
+            joined += (joined.empty() ? "" : ";") + (parameters.empty() ? std::string("0") : parameters);
+        } else {
+            flush();
+            out += code;
+        }
+    }
+    flush();
+    return out;
+}
+
+ScreenWriter::ScreenWriter(TerminalStrings strings, ColourMode mode, bool brightBackgrounds)
+    : strings_(std::move(strings)), mode_(mode), brightBackgrounds_(brightBackgrounds) {
+    Forget();
+}
+
+void ScreenWriter::SetSize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    Forget();
+}
+
+void ScreenWriter::Forget() {
+    shownKnown_ = false;
+    penKnown_ = false;
+    cursorRow_ = cursorColumn_ = -1;
+}
+
+void ScreenWriter::TakeAsCleared() {
+    shown_.assign(CellScreen::rows, Row(CellScreen::columns));
+    shownKnown_ = true;
+    pen_ = Pen{};
+    penKnown_ = true;
+    cursorRow_ = cursorColumn_ = 0;
+}
+
+ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const {
+    const Look look = LookOf(attribute, mode_, bit7);
+    Cell cell;
+    cell.glyph = look.hidden ? U' ' : cp437ToUnicode[character];
+    cell.pen.foreground = look.foreground;
+    cell.pen.background = look.background;
+    cell.pen.bold = look.bold;
+    cell.pen.blink = look.blink;
+    cell.pen.underline = look.underline;
+    cell.pen.reverse = look.reverse;
+    return cell;
+}
+
+bool ScreenWriter::LookAlike(const Cell& a, const Cell& b) const { return a.glyph == b.glyph && a.pen == b.pen; }
+
+bool ScreenWriter::RowsAlike(const Row& a, const Row& b) const {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!LookAlike(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+bool ScreenWriter::CanEraseTo(const Cell& blank) const {
+    if (strings_.clearToLineEnd.empty() || blank.glyph != U' ' || blank.pen.underline || blank.pen.reverse)
+        return false;
+    // Without back colour erase the terminal erases to its defaults; an erase reaches the
+    // terminal's right edge, so beside a screen narrower than the terminal only the default
+    // background may be erased to.
+    if (!strings_.backColourErase) return blank.pen == Pen{};
+    return columns_ == CellScreen::columns || blank.pen.background == -1;
+}
+
+bool ScreenWriter::ShowsInPen(const Cell& cell) const { return penKnown_ && cell.pen == pen_; }
+
+std::string ScreenWriter::Plain() {
+    if (penKnown_ && pen_ == Pen{}) return {};
+    std::vector<std::string> codes = {strings_.plainAttributes};
+    if (mode_ != ColourMode::monochrome) codes.push_back(strings_.defaultColours);
+    pen_ = Pen{};
+    penKnown_ = true;
+    return JoinedCodes(codes);
+}
+
+void ScreenWriter::UsePen(const Pen& pen, std::string& out) {
+    if (penKnown_ && pen == pen_) return;
+    const bool turnsOff = !penKnown_ || (pen_.bold && !pen.bold) || (pen_.blink && !pen.blink) ||
+                          (pen_.underline && !pen.underline) || (pen_.reverse && !pen.reverse);
+    std::vector<std::string> codes;
+    Pen from = pen_;
+    constexpr int unknownColour = -2;
+    if (turnsOff) {
+        // Attributes are turned off only all together; the colours are not known after that.
+        codes.push_back(strings_.plainAttributes);
+        from = Pen{unknownColour, unknownColour};
+    }
+    if (pen.bold && !from.bold) codes.push_back(strings_.bold);
+    if (pen.blink && !from.blink) codes.push_back(strings_.blink);
+    if (pen.underline && !from.underline) codes.push_back(strings_.underline);
+    if (pen.reverse && !from.reverse) codes.push_back(strings_.reverse);
+    if (mode_ != ColourMode::monochrome) {
+        // Only the default colours bring back a default one.
+        const bool colourChanges = pen.foreground != from.foreground || pen.background != from.background;
+        if (colourChanges && (pen.foreground == -1 || pen.background == -1)) {
+            codes.push_back(strings_.defaultColours);
+            from.foreground = from.background = -1;
+        }
+        if (pen.foreground != from.foreground && strings_.foreground)
+            codes.push_back(strings_.foreground(pen.foreground));
+        if (pen.background != from.background && strings_.background)
+            codes.push_back(strings_.background(pen.background));
+    }
+    out += JoinedCodes(codes);
+    pen_ = pen;
+    penKnown_ = true;
+}
+
+void ScreenWriter::Go(int row, int column, std::string& out) {
+    if (row == cursorRow_ && column == cursorColumn_) return;
+    std::string best = strings_.move ? strings_.move(row, column) : std::string();
+    if (row == cursorRow_) {
+        if (column == 0 && best.size() > 1) best = "\r";
+        const std::string across = strings_.toColumn ? strings_.toColumn(column) : std::string();
+        if (!across.empty() && across.size() < best.size()) best = across;
+    }
+    out += best;
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+std::string ScreenWriter::MoveTo(int row, int column) {
+    std::string out;
+    Go(row, column, out);
+    return out;
+}
+
+void ScreenWriter::WriteCell(int row, int column, const Cell& cell, std::string& out) {
+    const bool lastCell = row == rows_ - 1 && column == columns_ - 1;
+    // Where writing the terminal's last cell would scroll it, auto margins go off around it; a
+    // terminal that cannot do that keeps its last cell as it is.
+    const bool marginsOff = lastCell && strings_.autoMargins && !strings_.eatsNewline;
+    if (marginsOff && (strings_.autoMarginsOff.empty() || strings_.autoMarginsOn.empty())) {
+        shown_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = cell;
+        return;
+    }
+    Go(row, column, out);
+    UsePen(cell.pen, out);
+    if (marginsOff) out += strings_.autoMarginsOff;
+    AppendUtf8(out, cell.glyph);
+    if (marginsOff) out += strings_.autoMarginsOn;
+    shown_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = Cell{cell.glyph, pen_};
+    ++cursorColumn_;
+    // At the right edge the cursor waits to wrap, or has wrapped: a move comes first next time.
+    if (cursorColumn_ >= columns_ || lastCell) cursorRow_ = cursorColumn_ = -1;
+}
+
+void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::string& out) {
+    Row& shown = shown_[static_cast<std::size_t>(row)];
+    const int width = CellScreen::columns;
+    std::vector<bool> changed(static_cast<std::size_t>(width));
+    bool any = false;
+    for (int c = 0; c < width; ++c) {
+        const Cell& w = wanted[static_cast<std::size_t>(c)];
+        const Cell& s = shown[static_cast<std::size_t>(c)];
+        const bool alike = LookAlike(w, s);
+        changed[static_cast<std::size_t>(c)] = !alike;
+        any = any || !alike;
+    }
+    if (!any) return;
+
+    // The blank end of the row, as one erase where that is shorter and shows the same.
+    const Cell& last = wanted[static_cast<std::size_t>(width - 1)];
+    int tail = width;
+    if (CanEraseTo(last)) {
+        while (tail > 0 && tail - 1 != cursorColumn) {
+            const Cell& c = wanted[static_cast<std::size_t>(tail - 1)];
+            if (c.glyph != U' ' || !(c.pen == last.pen)) break;
+            --tail;
+        }
+        const bool tailChanged = std::find(changed.begin() + tail, changed.end(), true) != changed.end();
+        if (!tailChanged || width - tail <= static_cast<int>(strings_.clearToLineEnd.size())) tail = width;
+    }
+
+    for (int c = 0; c < tail; ++c) {
+        if (!changed[static_cast<std::size_t>(c)]) continue;
+        WriteCell(row, c, wanted[static_cast<std::size_t>(c)], out);
+        // A short run of unchanged cells up to the next changed one is written again.
+        int next = c + 1;
+        while (next < tail && !changed[static_cast<std::size_t>(next)]) ++next;
+        if (next < tail && next - c - 1 <= rewrittenGap && cursorRow_ == row &&
+            std::all_of(wanted.begin() + c + 1, wanted.begin() + next, [&](const Cell& g) { return ShowsInPen(g); })) {
+            for (int g = c + 1; g < next; ++g) changed[static_cast<std::size_t>(g)] = true;
+        }
+    }
+    if (tail < width) {
+        Go(row, tail, out);
+        UsePen(last.pen, out);
+        out += strings_.clearToLineEnd;
+        for (int c = tail; c < width; ++c) shown[static_cast<std::size_t>(c)] = Cell{U' ', pen_};
+    }
+}
+
+void ScreenWriter::Scroll(const std::vector<Row>& wanted, std::string& out) {
+    if (!strings_.region || rows_ < CellScreen::rows) return;
+    const int rows = CellScreen::rows;
+    struct Candidate {
+        int top = 0, bottom = 0;  // the region, both inclusive
+        bool up = true;           // the rows move up: a new row comes in at the bottom
+        int saved = 0;
+    } best;
+    for (const bool up : {true, false}) {
+        if ((up ? strings_.scrollForward : strings_.scrollReverse).empty()) continue;
+        // Rows r (up) or r + 1 (down) of the wanted screen that are shown one row further on.
+        int start = -1;
+        int saved = 0;
+        for (int r = 0; r <= rows - 1; ++r) {
+            const auto here = static_cast<std::size_t>(r);
+            const bool moved = r < rows - 1 && (up ? RowsAlike(wanted[here], shown_[here + 1])
+                                                   : RowsAlike(wanted[here + 1], shown_[here]));
+            if (moved) {
+                if (start < 0) {
+                    start = r;
+                    saved = 0;
+                }
+                const std::size_t target = static_cast<std::size_t>(up ? r : r + 1);
+                if (!RowsAlike(wanted[target], shown_[target])) ++saved;
+                continue;
+            }
+            if (start >= 0 && saved > best.saved) best = {start, r, up, saved};
+            start = -1;
+        }
+    }
+    if (best.saved < rowsAScrollMustSave) return;
+
+    // The row that comes in is blanked by the terminal in the pen's background where it erases
+    // so: in the pen of the row's blank end, or else in the defaults.
+    const std::size_t incoming = static_cast<std::size_t>(best.up ? best.bottom : best.top);
+    const Cell& end = wanted[incoming][CellScreen::columns - 1];
+    if (strings_.backColourErase && CanEraseTo(end)) {
+        UsePen(end.pen, out);
+    } else {
+        out += Plain();
+    }
+    const Pen fill = strings_.backColourErase ? pen_ : Pen{};
+    const std::string region = strings_.region(best.top, best.bottom);
+    if (region.empty()) return;
+    out += region;
+    // Setting a region may move the cursor anywhere.
+    cursorRow_ = cursorColumn_ = -1;
+    Go(best.up ? best.bottom : best.top, 0, out);
+    out += best.up ? strings_.scrollForward : strings_.scrollReverse;
+    if (best.up) {
+        std::rotate(shown_.begin() + best.top, shown_.begin() + best.top + 1, shown_.begin() + best.bottom + 1);
+    } else {
+        std::rotate(shown_.begin() + best.top, shown_.begin() + best.bottom, shown_.begin() + best.bottom + 1);
+    }
+    shown_[incoming].assign(CellScreen::columns, Cell{U' ', fill});
+    regionSet_ = true;
+}
+
+std::string ScreenWriter::Update(const CellScreen& screen) {
+    std::string out;
+    if (!shownKnown_) {
+        out += Plain();
+        out += strings_.clearScreen;
+        TakeAsCleared();
+    }
+    const auto& bytes = screen.Bytes();
+    std::vector<Row> wanted(CellScreen::rows, Row(CellScreen::columns));
+    std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
+    // Bit 7 of every cell is blink, or, while the screen asks for it, a bright background where
+    // the terminal shows one and nothing where it does not. A cell whose look changes with it
+    // differs from the one shown, and is written again.
+    const Bit7 bit7 = !screen.brightBackgrounds ? Bit7::blink
+                      : brightBackgrounds_      ? Bit7::brightBackground
+                                                : Bit7::nothing;
+    for (int row = 0; row < CellScreen::rows; ++row) {
+        for (int column = 0; column < CellScreen::columns; ++column) {
+            const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
+            // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
+            const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
+                                    column == screen.ScreenCursorColumn() - 1;
+            // A blank's look depends on bit 7 there too: no blank borrows the cell before's.
+            const std::uint8_t sent = cursorHere || screen.brightBackgrounds
+                                          ? bytes[offset + 1]
+                                          : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
+            sentBefore = sent;
+            wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = CellOf(bytes[offset], sent, bit7);
+        }
+    }
+    const bool cursorShown = screen.CursorVisible();
+    const int cursorRow = cursorShown ? screen.ScreenCursorRow() - 1 : -1;
+    const int cursorColumn = cursorShown ? screen.ScreenCursorColumn() - 1 : -1;
+    Scroll(wanted, out);
+    for (int row = 0; row < CellScreen::rows; ++row) {
+        WriteRow(row, wanted[static_cast<std::size_t>(row)], row == cursorRow ? cursorColumn : -1, out);
+    }
+    if (regionSet_) {
+        out += strings_.region(0, rows_ - 1);
+        regionSet_ = false;
+        cursorRow_ = cursorColumn_ = -1;
+    }
+    if (cursorShown) Go(cursorRow, cursorColumn, out);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+// The screen writer's bytes for the reader's own changes, with xterm's strings written out here:
+// one scroll for a row that comes in, colours joined into one code, no reset after an update,
+// an erase for a blank row end, and plain attributes only when asked for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/screen_writer.h"
+
+namespace {
+
+using platform::CellScreen;
+using platform::ColourMode;
+using platform::JoinedCodes;
+using platform::ScreenWriter;
+using platform::TerminalStrings;
+
+// xterm-256color's strings, as its description expands them.
+TerminalStrings Xterm() {
+    TerminalStrings s;
+    s.move = [](int row, int column) {
+        return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    };
+    s.toColumn = [](int column) { return "\x1b[" + std::to_string(column + 1) + "G"; };
+    s.region = [](int top, int bottom) {
+        return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+    };
+    s.foreground = [](int c) {
+        return c < 8    ? "\x1b[3" + std::to_string(c) + "m"
+               : c < 16 ? "\x1b[9" + std::to_string(c - 8) + "m"
+                        : "\x1b[38;5;" + std::to_string(c) + "m";
+    };
+    s.background = [](int c) {
+        return c < 8    ? "\x1b[4" + std::to_string(c) + "m"
+               : c < 16 ? "\x1b[10" + std::to_string(c - 8) + "m"
+                        : "\x1b[48;5;" + std::to_string(c) + "m";
+    };
+    s.plainAttributes = "\x1b(B\x1b[m";
+    s.defaultColours = "\x1b[39;49m";
+    s.bold = "\x1b[1m";
+    s.blink = "\x1b[5m";
+    s.underline = "\x1b[4m";
+    s.reverse = "\x1b[7m";
+    s.clearToLineEnd = "\x1b[K";
+    s.clearScreen = "\x1b[H\x1b[2J";
+    s.scrollForward = "\n";
+    s.scrollReverse = "\x1bM";
+    s.backColourErase = true;
+    s.autoMargins = true;
+    s.eatsNewline = true;
+    return s;
+}
+
+// The reader's text window: rows 2 to 19, each with its line number, in `attribute`.
+void DrawLines(CellScreen& screen, int first, std::uint8_t attribute) {
+    screen.SetWindow(1, 2, 80, 19);
+    screen.currentAttribute = attribute;
+    screen.ClearWindow();
+    for (int row = 1; row <= 18; ++row) {
+        screen.MoveCursor(1, row);
+        screen.WriteText("Rad " + std::to_string(first + row - 1));
+    }
+    screen.SetWindow(1, 1, 80, 25);
+}
+
+// A screen with its cursor hidden, as the reader's is, shown once in full by `writer`.
+CellScreen ShownScreen(ScreenWriter& writer, int rows = 25, int columns = 80) {
+    writer.SetSize(rows, columns);
+    CellScreen screen;
+    screen.SetCursorShape(1, 0);
+    writer.Update(screen);
+    return screen;
+}
+
+TEST(ScreenWriterTest, JoinsOnlyCodesOfTheSgrForm) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> codes;
+        std::string joined;
+    };
+    const Case cases[] = {
+        {"two colours", {"\x1b[38;5;231m", "\x1b[48;5;16m"}, "\x1b[38;5;231;48;5;16m"},
+        {"direct colours with sub-parameters",
+         {"\x1b[38:2::1:2:3m", "\x1b[48:2::4:5:6m"},
+         "\x1b[38:2::1:2:3;48:2::4:5:6m"},
+        {"an empty list is 0", {"\x1b[m", "\x1b[1m"}, "\x1b[0;1m"},
+        {"another string keeps its place", {"\x1b(B\x1b[m", "\x1b[1m", "\x1b[31m"}, "\x1b(B\x1b[m\x1b[1;31m"},
+        {"not an SGR", {"\x1b[2J", "\x1b[31m"}, "\x1b[2J\x1b[31m"},
+        {"nothing", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JoinedCodes(c.codes), c.joined);
+    }
+}
+
+TEST(ScreenWriterTest, ARowThatComesInIsOneScrollAndItsTextWithoutAResetAfter) {
+    ScreenWriter writer(Xterm(), ColourMode::sixteen);
+    writer.SetSize(25, 80);
+    CellScreen screen;
+    screen.SetCursorShape(1, 0);
+    DrawLines(screen, 1, 0x0F);
+    const std::string first = writer.Update(screen);
+    // The whole screen: cleared in the defaults, blank rows as one erase each in the colours
+    // joined into one code, and only the foreground changed for the text.
+    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J\x1b[37;40m\x1b[K\x1b[2;1H\x1b[97mRad 1\x1b[K"))
+        << first;
+
+    DrawLines(screen, 2, 0x0F);
+    // The text rows move up by one: the incoming row's colours (the screen's last cell had light
+    // grey), a region, a move, a line feed, the new row, the region's end.
+    EXPECT_EQ(writer.Update(screen), "\x1b[97m\x1b[2;19r\x1b[19;1H\nRad 19\x1b[1;25r");
+    EXPECT_EQ(writer.Update(screen), "");
+
+    DrawLines(screen, 1, 0x0F);
+    EXPECT_EQ(writer.Update(screen), "\x1b[2;19r\x1b[2;1H\x1bMRad 1\x1b[1;25r");
+}
+
+TEST(ScreenWriterTest, OnlyChangedCellsAreWrittenAndABlankRowEndIsErased) {
+    ScreenWriter writer(Xterm(), ColourMode::sixteen);
+    CellScreen screen = ShownScreen(writer);
+    screen.currentAttribute = 0x1E;
+    screen.MoveCursor(1, 3);
+    screen.WriteText(std::string(80, 'x'));
+    writer.Update(screen);
+
+    // A short word over the row: the word, then one erase for the blank rest in its colours.
+    screen.MoveCursor(1, 3);
+    screen.currentAttribute = 0x1E;
+    screen.ClearToLineEnd();
+    screen.WriteText("ok");
+    EXPECT_EQ(writer.Update(screen), "\x1b[3;1Hok\x1b[K");
+    EXPECT_EQ(writer.Update(screen), "");
+
+    // One cell in another colour: a move, one code for both colours, the glyph.
+    screen.MoveCursor(40, 3);
+    screen.currentAttribute = 0x4F;
+    screen.WriteChar('!');
+    EXPECT_EQ(writer.Update(screen), "\x1b[40G\x1b[97;41m!");
+}
+
+TEST(ScreenWriterTest, AttributesGoOffTogetherAndPlainComesOnlyWhenNeeded) {
+    ScreenWriter writer(Xterm(), ColourMode::sixteen);
+    CellScreen screen = ShownScreen(writer);
+    EXPECT_EQ(writer.Plain(), "\x1b(B\x1b[m\x1b[39;49m");
+    screen.MoveCursor(1, 1);
+    screen.currentAttribute = 0x8F;  // blinking
+    screen.WriteChar('a');
+    EXPECT_EQ(writer.Update(screen), "\x1b[1;1H\x1b[5;97;40ma");
+    screen.currentAttribute = 0x0F;
+    screen.WriteChar('b');
+    // Blink off is all attributes off, and the colours again after that.
+    EXPECT_EQ(writer.Update(screen), "\x1b(B\x1b[m\x1b[97;40mb");
+    EXPECT_EQ(writer.Update(screen), "");
+    EXPECT_EQ(writer.Plain(), "\x1b(B\x1b[m\x1b[39;49m");
+    EXPECT_EQ(writer.Plain(), "");
+}
+
+TEST(ScreenWriterTest, WithoutBackColourEraseTheRowEndIsWrittenOut) {
+    TerminalStrings strings = Xterm();
+    strings.backColourErase = false;
+    ScreenWriter writer(strings, ColourMode::sixteen);
+    CellScreen screen = ShownScreen(writer);
+    screen.currentAttribute = 0x1E;
+    screen.MoveCursor(1, 3);
+    screen.ClearToLineEnd();
+    const std::string bytes = writer.Update(screen);
+    EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes, "\x1b[3;1H\x1b[93;44m" + std::string(80, ' '));
+    // And where the terminal does erase in the pen's colours, it is one erase.
+    ScreenWriter erasing(Xterm(), ColourMode::sixteen);
+    CellScreen again = ShownScreen(erasing);
+    again.currentAttribute = 0x1E;
+    again.MoveCursor(1, 3);
+    again.ClearToLineEnd();
+    EXPECT_EQ(erasing.Update(again), "\x1b[3;1H\x1b[93;44m\x1b[K");
+}
+
+TEST(ScreenWriterTest, InATerminalWiderThanTheScreenOnlyTheDefaultsAreErasedTo) {
+    ScreenWriter writer(Xterm(), ColourMode::sixteen);
+    CellScreen screen = ShownScreen(writer, 30, 100);
+    screen.currentAttribute = 0x1E;
+    screen.MoveCursor(1, 3);
+    screen.ClearToLineEnd();
+    const std::string bytes = writer.Update(screen);
+    EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << bytes;
+}
+
+}  // namespace
