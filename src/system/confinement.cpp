@@ -146,9 +146,19 @@ constexpr std::uint32_t filterArchitecture = 0;
 // The system calls a confined program never needs and that reach past what Landlock governs:
 // the kernel's modules and images, other processes' memory, file handles that open any file on
 // a file system, namespaces, mounts, keys, BPF programs, performance counters, the clock.
-// Each answers EPERM.
+// Each answers EPERM. A sanitizer build keeps ptrace: LeakSanitizer stops the program's threads
+// with it at the end, and without it aborts a helper that did nothing wrong.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMORA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_SANITIZED 1
+#endif
+#endif
 constexpr long refusedCalls[] = {
+#ifndef LUMORA_SANITIZED
     SYS_ptrace,
+#endif
     SYS_process_vm_readv,
     SYS_process_vm_writev,
     SYS_kexec_load,

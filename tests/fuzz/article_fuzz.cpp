@@ -1,6 +1,7 @@
-// Fuzzes the text store, the colour markup, the backward scan and every paging key with
-// arbitrary article bytes: the bytes are an article of each text kind and the loading screen,
-// and the whole reader pages through them with a key sequence drawn from the input.
+// Fuzzes the text store, the colour markup, the backward scan, ANSI art and its SAUCE record,
+// and every paging key with arbitrary article bytes: the bytes are an article of each text
+// kind, an .ANS article and the loading screen, and the whole reader pages through them with a
+// key sequence drawn from the input.
 #include <cstdint>
 #include <string>
 
@@ -19,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::TestReader t;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     t.files.files["LUMORA.CFG"] = testing_support::CrLfLines(
-        {"Fuzz", "[END]", "Marked", "A.TXT", "0", "0", "Plain", "A.TXT", "0", "1", "Bild", "B.PRG", "0", "2"});
+        {"Fuzz", "[END]", "Marked", "A.TXT", "0", "0", "Plain", "A.TXT", "0", "1", "Bild", "B.PRG", "0", "2", "Konst",
+         "A.ANS", "0", "0"});
     t.files.files["A.TXT"] = bytes;
+    t.files.files["A.ANS"] = bytes;
     t.files.files["B.PRG"] = "";
     t.files.files["LOADING.NOW"] = bytes;
 
