@@ -18,6 +18,9 @@ echo "== lumora check on a full issue"
 "$build/bench/check_bench" "$build/lumora" "$root/bench/check.md"
 echo "== lumora export"
 "$build/bench/export_bench" "$build/lumora" "$build/demo-issue" "$root/bench/export.md"
+echo "== lumora export with DOS pictures"
+"$build/bench/export_dos_bench" "$build/lumora" "$build/demo-issue" "$build/tests/e2e/dos/PICTURE.COM" \
+  "$build/tests/e2e/dos/MOVING.COM" "$root/bench/export-dos.md"
 echo "== a DOS picture on the terminal"
 "$build/bench/dos_video_bench" "$build/lumora" "$build/tests/e2e/dos/PICTURE.COM" "$build/tests/e2e/dos/MOVING.COM" \
   "$root/bench/dos-video.md"

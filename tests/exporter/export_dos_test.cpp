@@ -71,6 +71,10 @@ TEST_F(ExportDos, APicturesScreenIsItsPngAndAProgramThatNeverSettlesIsCutAtTheTi
     ASSERT_EQ(exported.exitCode, 0) << exported.output;
     EXPECT_TRUE(Contains(exported.output, "entry 2: running its DOS program")) << exported.output;
 
+    for (const char* picture : {"/entry-001-dos.png", "/entry-001-dos@2x.png", "/entry-002-dos.png"}) {
+        ASSERT_TRUE(fs::exists(site_ + picture)) << picture << " missing; the pages say:\n"
+                                                 << Read(site_ + "/entry-001.html") << Read(site_ + "/entry-002.html");
+    }
     // 320 x 200 at the VGA's raster: each pixel 2 x 2, four bands of 100 rows.
     const std::uint32_t bands[] = {0xAA0000, 0x00AA00, 0x0000AA, 0xFFFFFF};
     for (const int scale : {1, 2}) {
