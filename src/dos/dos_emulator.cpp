@@ -2,7 +2,9 @@
 // emulator's configuration, the loader, its job and its result.
 #include "dos/dos_emulator.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,6 +127,27 @@ private:
     int error_ = 0;
 };
 
+// Writes the run's files into `work`; the DOS code and why, when that fails.
+std::optional<std::pair<int, std::string>> FillWorkFolder(const WorkFolder& work, DosVideo video,
+                                                          std::string_view dosPath, std::string_view tail) {
+    const bool onTerminal = video == DosVideo::terminal;
+    const bool withLibrary = onTerminal || video == DosVideo::headless;
+    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
+        !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
+        !WriteNewFile(work.File(configurationName), EmulatorConfiguration(work.Path(), video)) ||
+        (onTerminal && !WriteNewFile(work.File(shellMessagesName), quietShellMessages)) ||
+        (withLibrary && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
+        return std::pair{DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path()};
+    }
+    // Without the library the emulator would run the program unseen and deaf to the keyboard,
+    // with no way out: it is not started then.
+    if (withLibrary && !LibraryLoads(work.File(screenLibraryName))) {
+        return std::pair{dos::accessDenied, std::string("the DOS screen's library cannot be loaded (is Chafa, the "
+                                                        "Debian package libchafa0, installed?)")};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool IsDosProgram(const std::string& path) {
@@ -225,6 +248,20 @@ std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::st
             std::string(keysVariable) + "=" + run.keys};
 }
 
+bool LibraryLoads(const std::string& path) {
+    // In a child of its own: what the library needs is then never loaded into the reader. Its
+    // functions are bound when called (the emulator's SDL ones are not here); the libraries it
+    // needs must all be there.
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) _exit(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL) != nullptr ? 0 : 1);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool DisplayAvailable(Environment& environment) {
     return !environment.Get("DISPLAY").empty() || !environment.Get("WAYLAND_DISPLAY").empty() ||
            !environment.Get("SDL_VIDEODRIVER").empty();
@@ -295,13 +332,7 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
     const bool onTerminal = *video == DosVideo::terminal;
     const bool offscreen = *video == DosVideo::headless;
     const std::string configuration = work.File(configurationName);
-    if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
-        !WriteNewFile(work.File(jobName), LoaderJob(dosPath, tail)) ||
-        !WriteNewFile(configuration, EmulatorConfiguration(work.Path(), *video)) ||
-        (onTerminal && !WriteNewFile(work.File(shellMessagesName), quietShellMessages)) ||
-        ((onTerminal || offscreen) && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
-        return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
-    }
+    if (const auto failed = FillWorkFolder(work, *video, dosPath, tail)) return Fail(failed->first, failed->second);
 
     // Whatever the program runs, the emulator's DOS side reaches only drives C: and D:, and no
     // network. Where the kernel cannot confine it, a program the environment asks to confine

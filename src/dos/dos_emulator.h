@@ -77,6 +77,10 @@ std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::st
                                                std::string_view fontsFile, std::string_view frameFile,
                                                const HeadlessRun& run);
 
+// Whether the shared library at `path` and all it needs can be loaded (tried in a child
+// process, never in the caller).
+bool LibraryLoads(const std::string& path);
+
 // Whether the emulator has a screen to open its window on: a display, or a video driver the
 // user chose for it.
 bool DisplayAvailable(Environment& environment);

@@ -303,6 +303,19 @@ TEST(DosVideo, TheUsersChoiceElseAWindowWhereThereIsADisplay) {
     }
 }
 
+TEST(DosVideo, TheScreensLibraryIsTriedBeforeTheEmulatorIsStarted) {
+    const fs::path folder = fs::temp_directory_path() / ("lumora-library-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string library = (folder / "dos_screen.so").string();
+    const std::string broken = (folder / "broken.so").string();
+    std::ofstream(library, std::ios::binary) << platform::DosScreenImage();
+    std::ofstream(broken, std::ios::binary) << "not a library";
+    EXPECT_TRUE(platform::LibraryLoads(library));
+    EXPECT_FALSE(platform::LibraryLoads(broken));
+    EXPECT_FALSE(platform::LibraryLoads((folder / "missing.so").string()));
+    fs::remove_all(folder);
+}
+
 TEST(DosVideo, OnTheTerminalTheLibraryComesBeforeTheUsersOwnPreloads) {
     const std::pair<std::string, std::string> cases[] = {{"", "LD_PRELOAD=/w/s.so"},
                                                          {"/opt/theirs.so", "LD_PRELOAD=/w/s.so:/opt/theirs.so"}};
