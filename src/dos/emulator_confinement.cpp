@@ -6,23 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-// The absolute folders of a colon-separated list.
-std::vector<std::string> AbsoluteEntries(std::string_view list) {
-    std::vector<std::string> entries;
-    while (!list.empty()) {
-        const std::size_t colon = list.find(':');
-        const std::string_view entry = list.substr(0, colon);
-        if (!entry.empty() && entry.front() == '/') entries.emplace_back(entry);
-        if (colon == std::string_view::npos) break;
-        list.remove_prefix(colon + 1);
-    }
-    return entries;
-}
-
-}  // namespace
-
 ConfinementRules EmulatorConfinementRules(Environment& environment, const std::string& issueFolder,
                                           const std::string& workFolder, const std::string& emulator, DosVideo video) {
     ConfinementRules rules;

@@ -23,6 +23,12 @@ namespace source {
 
 namespace {
 
+// A variable of the process's environment; empty when unset.
+std::string_view EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 // More than any message the helper sends; a helper that sends longer lines is broken.
 constexpr std::size_t longestLine = 8192;
 constexpr int pollMilliseconds = 100;
@@ -54,20 +60,6 @@ constexpr std::string_view notConfinedLine = "refused the unpacking helper could
     }
     ::execve(program, argv, environ);
     ::_exit(127);
-}
-
-// The absolute entries of a colon-separated list.
-std::vector<std::string> AbsoluteEntries(const char* list) {
-    std::vector<std::string> entries;
-    std::string_view rest = list != nullptr ? list : "";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view entry = rest.substr(0, colon);
-        if (!entry.empty() && entry.front() == '/') entries.emplace_back(entry);
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-    }
-    return entries;
 }
 
 // The absolute, link-free form of an existing path, or the path as it is.
@@ -126,9 +118,10 @@ platform::ConfinementRules UnpackerConfinementRules(const std::string& program, 
                            "/etc/locale.alias",
                            RealPath(program),
                            RealPath(path)};
-    for (const std::string& entry : AbsoluteEntries(std::getenv("LD_LIBRARY_PATH")))
+    for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_LIBRARY_PATH")))
         rules.readablePaths.push_back(entry);
-    for (const std::string& entry : AbsoluteEntries(std::getenv("LD_PRELOAD"))) rules.readablePaths.push_back(entry);
+    for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_PRELOAD")))
+        rules.readablePaths.push_back(entry);
     rules.devices = {"/dev/null"};
     return rules;
 }

@@ -326,6 +326,18 @@ std::unique_ptr<Confinement> Confinement::Prepare(const ConfinementRules& rules,
     return confinement;
 }
 
+std::vector<std::string> AbsoluteEntries(std::string_view list) {
+    std::vector<std::string> entries;
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        const std::string_view entry = list.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/') entries.emplace_back(entry);
+        if (colon == std::string_view::npos) break;
+        list.remove_prefix(colon + 1);
+    }
+    return entries;
+}
+
 Confinement::~Confinement() {
     if (ruleset_ >= 0) close(ruleset_);
 }

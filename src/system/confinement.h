@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <linux/filter.h>
@@ -37,6 +38,10 @@ struct ConfinementSupport {
     // least Landlock's TCP rules, ABI 4).
     bool Available() const { return landlockAbi >= 1 && (networkNamespace || landlockAbi >= 4); }
 };
+
+// The absolute entries of a colon-separated list of paths (LD_LIBRARY_PATH, TERMINFO_DIRS) in
+// their order: empty and relative entries are passed over.
+std::vector<std::string> AbsoluteEntries(std::string_view list);
 
 // Asks the kernel: the Landlock ABI, and, in a short-lived child of its own, whether namespaces
 // can be made. Never throws.
