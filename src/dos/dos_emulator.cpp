@@ -248,13 +248,19 @@ std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::st
             std::string(keysVariable) + "=" + run.keys};
 }
 
+// The SDL the emulator runs with, whose functions the screen's library calls.
+constexpr const char* emulatorSdlLibrary = "libSDL-1.2.so.0";
+
 bool LibraryLoads(const std::string& path) {
-    // In a child of its own: what the library needs is then never loaded into the reader. Its
-    // functions are bound when called (the emulator's SDL ones are not here); the libraries it
-    // needs must all be there.
+    // In a child of its own: what the library needs is then never loaded into the reader. The
+    // emulator's SDL is loaded first, as in the emulator: the library is bound at load time (as
+    // Debian's build flags link it), so it loads only where SDL's functions already are.
     const pid_t child = fork();
     if (child < 0) return false;
-    if (child == 0) _exit(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL) != nullptr ? 0 : 1);
+    if (child == 0) {
+        dlopen(emulatorSdlLibrary, RTLD_NOW | RTLD_GLOBAL);
+        _exit(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL) != nullptr ? 0 : 1);
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return false;
