@@ -46,7 +46,7 @@ int UsageError(const std::string& problem) {
 // The options; the usage text names them itself. The format is one of two words, each
 // written as one argument.
 enum CheckOption : std::size_t { helpOption, jsonOption, textOption, strictOption, fixOption, dryRunOption };
-constexpr OptionSpec checkOptions[] = {
+constexpr OptionRow checkOptions[] = {
     {"--help", "-h"}, {"--format=json"}, {"--format=text"}, {"--strict"}, {"--fix"}, {"--dry-run"},
 };
 

@@ -11,7 +11,7 @@ bool IsOptionLike(const std::string& argument, bool dashIsOperand) {
 
 }  // namespace
 
-std::vector<Token> ReadCommandLine(const std::vector<std::string>& arguments, const CommandLineSpec& spec) {
+std::vector<Token> ReadCommandLine(const std::vector<std::string>& arguments, const CommandLineRules& rules) {
     std::vector<Token> tokens;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -20,13 +20,13 @@ std::vector<Token> ReadCommandLine(const std::vector<std::string>& arguments, co
             optionsEnded = true;
             continue;
         }
-        if (optionsEnded || !IsOptionLike(argument, spec.dashIsOperand)) {
+        if (optionsEnded || !IsOptionLike(argument, rules.dashIsOperand)) {
             tokens.push_back({Token::Kind::operand, 0, argument, {}});
             continue;
         }
         Token token{Token::Kind::unknown, 0, argument, {}};
-        for (std::size_t k = 0; k < spec.options.size(); ++k) {
-            const OptionSpec& option = spec.options[k];
+        for (std::size_t k = 0; k < rules.options.size(); ++k) {
+            const OptionRow& option = rules.options[k];
             const bool named = argument == option.name || (!option.alias.empty() && argument == option.alias);
             const std::string withValue = std::string(option.name) + "=";
             if (named && !option.takesValue) {
@@ -47,9 +47,9 @@ std::vector<Token> ReadCommandLine(const std::vector<std::string>& arguments, co
     return tokens;
 }
 
-std::string OptionsHelp(std::span<const OptionSpec> options) {
+std::string OptionsHelp(std::span<const OptionRow> options) {
     std::string text;
-    for (const OptionSpec& option : options) text += option.help;
+    for (const OptionRow& option : options) text += option.help;
     return text;
 }
 

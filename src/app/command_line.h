@@ -14,15 +14,15 @@ namespace app {
 // or empty. An option that takes a value takes it as "--name VALUE" (the next argument, whatever
 // it is) or "--name=VALUE"; one that takes none is only ever written as it stands. `help` is
 // what --help shows for it, its lines as they stand (empty: the front's text names it itself).
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     std::string_view alias = {};
     bool takesValue = false;
     std::string_view help = {};
 };
 
-struct CommandLineSpec {
-    std::span<const OptionSpec> options;
+struct CommandLineRules {
+    std::span<const OptionRow> options;
     // Whether a lone "-" is a PATH (as for the reader) or an unknown option.
     bool dashIsOperand = true;
 };
@@ -43,9 +43,9 @@ struct Token {
 
 // Every argument as a token, in order; reading never stops early, so a front decides for itself
 // which of an unknown option and a --help before or after it counts.
-std::vector<Token> ReadCommandLine(const std::vector<std::string>& arguments, const CommandLineSpec& spec);
+std::vector<Token> ReadCommandLine(const std::vector<std::string>& arguments, const CommandLineRules& rules);
 
 // The help lines of the table's options, in the table's order.
-std::string OptionsHelp(std::span<const OptionSpec> options);
+std::string OptionsHelp(std::span<const OptionRow> options);
 
 }  // namespace app

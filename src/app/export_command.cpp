@@ -48,7 +48,7 @@ enum ExportOption : std::size_t {
     runInBrowserOption,
     helpOption,
 };
-constexpr OptionSpec exportOptions[] = {
+constexpr OptionRow exportOptions[] = {
     {"--output", {}, true, "  --output DIR    the folder to write; it must be empty or not exist yet\n"},
     {"--force", {}, false, "  --force         write into DIR even when it holds files\n"},
     {"--time", {}, true, "  --time HH:MM[:SS]  the time the clock on the screens shows (12:00:00)\n"},

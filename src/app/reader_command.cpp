@@ -30,7 +30,7 @@ constexpr int badInputExitCode = 1;
 constexpr int usageExitCode = 2;
 
 enum ReaderOption : std::size_t { helpOption, versionOption };
-constexpr OptionSpec readerOptions[] = {
+constexpr OptionRow readerOptions[] = {
     {"--help", {}, false, "  --help     show this help and exit\n"},
     {"--version", {}, false, "  --version  show the version and exit\n"},
 };

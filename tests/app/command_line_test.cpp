@@ -13,10 +13,10 @@
 
 namespace {
 
-using app::OptionSpec;
+using app::OptionRow;
 using app::Token;
 
-constexpr OptionSpec options[] = {
+constexpr OptionRow options[] = {
     {"--help", "-h", false, "  --help  help\n"},
     {"--output", {}, true, "  --output DIR  where\n"},
     {"--format=json"},
@@ -48,9 +48,13 @@ TEST(CommandLine, ReadsEveryArgumentAsATokenInOrder) {
         {"a value after =", {"--output=DIR", "--output="}, true, {"option 1 =DIR", "option 1 ="}},
         {"a value missing at the end", {"A", "--output"}, true, {"operand A", "missing 1"}},
         {"a flag never takes =", {"--help=yes"}, true, {"unknown --help=yes"}},
-        {"an option with = in its name", {"--format=json", "--format=text"}, true,
+        {"an option with = in its name",
+         {"--format=json", "--format=text"},
+         true,
          {"option 2", "unknown --format=text"}},
-        {"reading goes on past an unknown option", {"-x", "--help", "B"}, true,
+        {"reading goes on past an unknown option",
+         {"-x", "--help", "B"},
+         true,
          {"unknown -x", "option 0", "operand B"}},
         {"-- ends the options", {"--", "--help", "--"}, true, {"operand --help", "operand --"}},
         {"a lone dash as a path", {"-"}, true, {"operand -"}},
