@@ -12,32 +12,11 @@ ConfinementRules EmulatorConfinementRules(Environment& environment, const std::s
     rules.writableFolders = {issueFolder, workFolder};
     // The system's programs and libraries, and of /etc only what the emulator and its libraries
     // read (the loader's cache, the time zone, sound and display settings, the user database).
-    rules.readablePaths = {"/usr",
-                           "/lib",
-                           "/lib32",
-                           "/lib64",
-                           "/libx32",
-                           "/bin",
-                           "/sbin",
-                           "/proc",
-                           "/sys",
-                           "/etc/ld.so.cache",
-                           "/etc/ld.so.conf",
-                           "/etc/ld.so.conf.d",
-                           "/etc/localtime",
-                           "/etc/passwd",
-                           "/etc/group",
-                           "/etc/nsswitch.conf",
-                           "/etc/machine-id",
-                           "/etc/locale.alias",
-                           "/etc/terminfo",
-                           "/etc/alsa",
-                           "/etc/asound.conf",
-                           "/etc/pulse",
-                           "/etc/timidity",
-                           "/etc/X11",
-                           "/etc/fonts",
-                           emulator};
+    rules.readablePaths = ProgramStartPaths();
+    rules.readablePaths.insert(rules.readablePaths.end(),
+                               {"/sbin", "/sys", "/etc/localtime", "/etc/passwd", "/etc/group", "/etc/nsswitch.conf",
+                                "/etc/machine-id", "/etc/locale.alias", "/etc/terminfo", "/etc/alsa",
+                                "/etc/asound.conf", "/etc/pulse", "/etc/timidity", "/etc/X11", "/etc/fonts", emulator});
     for (const std::string& folder : AbsoluteEntries(environment.Get("LD_LIBRARY_PATH"))) {
         rules.readablePaths.push_back(folder);
     }

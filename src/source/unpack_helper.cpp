@@ -104,20 +104,9 @@ platform::ConfinementRules UnpackerConfinementRules(const std::string& program, 
     // The programs and libraries (7zz among them), the loader's cache, what the C library reads
     // of the system (processors, memory), the helper itself and the archive. Nothing of the
     // user's files, nothing else of /etc, no network.
-    rules.readablePaths = {"/usr",
-                           "/lib",
-                           "/lib32",
-                           "/lib64",
-                           "/libx32",
-                           "/bin",
-                           "/proc",
-                           "/sys/devices/system/cpu",
-                           "/etc/ld.so.cache",
-                           "/etc/ld.so.conf",
-                           "/etc/ld.so.conf.d",
-                           "/etc/locale.alias",
-                           RealPath(program),
-                           RealPath(path)};
+    rules.readablePaths = platform::ProgramStartPaths();
+    rules.readablePaths.insert(rules.readablePaths.end(),
+                               {"/sys/devices/system/cpu", "/etc/locale.alias", RealPath(program), RealPath(path)});
     for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_LIBRARY_PATH")))
         rules.readablePaths.push_back(entry);
     for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_PRELOAD")))

@@ -326,6 +326,11 @@ std::unique_ptr<Confinement> Confinement::Prepare(const ConfinementRules& rules,
     return confinement;
 }
 
+std::vector<std::string> ProgramStartPaths() {
+    return {"/usr", "/lib",  "/lib32",           "/lib64",          "/libx32",
+            "/bin", "/proc", "/etc/ld.so.cache", "/etc/ld.so.conf", "/etc/ld.so.conf.d"};
+}
+
 std::vector<std::string> AbsoluteEntries(std::string_view list) {
     std::vector<std::string> entries;
     while (!list.empty()) {

@@ -39,6 +39,10 @@ struct ConfinementSupport {
     bool Available() const { return landlockAbi >= 1 && (networkNamespace || landlockAbi >= 4); }
 };
 
+// What any program of the system reads to start: the programs and libraries, /proc, and the
+// dynamic loader's cache and settings. Rules of a confined program begin with these.
+std::vector<std::string> ProgramStartPaths();
+
 // The absolute entries of a colon-separated list of paths (LD_LIBRARY_PATH, TERMINFO_DIRS) in
 // their order: empty and relative entries are passed over.
 std::vector<std::string> AbsoluteEntries(std::string_view list);
