@@ -77,26 +77,23 @@ Result<std::unique_ptr<IssueSource>> OpenFolder(const std::string& path) {
 Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, const OpenOptions& options) {
     UnpackWatch watch(options.progress, options.progressAfter, path, 100);
     Result<PrivateFolder> folder = PrivateFolder::Make();
-    HelperOutcome outcome;
-    if (folder) {
-        const std::string helper = options.unpackHelper.empty() ? UnpackHelperPath() : options.unpackHelper;
-        outcome = RunUnpackHelper(helper, path, folder->Path(), options.limits, watch);
-    } else {
-        outcome.reason = folder.error().message;
-    }
+    const Result<HelperOutcome> outcome =
+        folder ? RunUnpackHelper(options.unpackHelper.empty() ? UnpackHelperPath() : options.unpackHelper, path,
+                                 folder->Path(), options.limits, watch)
+               : Result<HelperOutcome>(platform::Fail(folder.error()));
     if (watch.NotedSignal() != 0) {
         if (folder) RemoveTree(folder->Disown());
         watch.EndByNotedSignal();
     }
     watch.Finish();
-    if (!outcome.unpacked) return Failure(path, outcome.reason);
+    if (!outcome) return Failure(path, outcome.error().message);
     const std::vector<std::string> candidates = FoldersWithCatalogue(folder->Path());
     const std::string issueFolder =
         candidates.empty() || candidates[0].empty() ? folder->Path() : folder->Path() + "/" + candidates[0];
-    const std::string saved = outcome.digest.empty() ? std::string() : SavedColoursFile(outcome.digest);
+    const std::string saved = outcome->digest.empty() ? std::string() : SavedColoursFile(outcome->digest);
     const int lock = folder->DisownLock();
     return std::make_unique<IssueSource>(
-        IssueSource::Parts{outcome.kind, path, issueFolder, folder->Disown(), saved, lock});
+        IssueSource::Parts{outcome->kind, path, issueFolder, folder->Disown(), saved, lock});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "source/issue_source.h"
 #include "source/unpack_watch.h"
 #include "system/confinement.h"
+#include "system/result.h"
 
 namespace source {
 
@@ -20,11 +21,10 @@ std::string UnpackHelperPath();
 platform::ConfinementRules UnpackerConfinementRules(const std::string& program, const std::string& path,
                                                     const std::string& folder);
 
+// What the helper unpacked.
 struct HelperOutcome {
-    bool unpacked = false;
     IssueKind kind = IssueKind::archive;
     std::string digest;  // the input's SHA-256 in hex; empty when the helper could not read it
-    std::string reason;  // why not, one line, when not unpacked
 };
 
 // Runs `program` to unpack `path` into the existing, empty folder `folder` under `limits`.
@@ -32,8 +32,8 @@ struct HelperOutcome {
 // helper (and whatever it started) at once; the caller then sees `watch.NotedSignal()`. The
 // helper runs confined (UnpackerConfinementRules), in a process group of its own, so a key typed
 // at the terminal reaches the reader only, and it dies with the reader. Where the kernel cannot
-// confine it, it is not started and `reason` says why.
-HelperOutcome RunUnpackHelper(const std::string& program, const std::string& path, const std::string& folder,
-                              const Limits& limits, UnpackWatch& watch);
+// confine it, it is not started. An error's message is why not, one line; its code is 0.
+platform::Result<HelperOutcome> RunUnpackHelper(const std::string& program, const std::string& path,
+                                                const std::string& folder, const Limits& limits, UnpackWatch& watch);
 
 }  // namespace source
