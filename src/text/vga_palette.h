@@ -60,7 +60,7 @@ int NearestPalette256(Rgb colour);
 // NearestPalette256 of each VGA colour, in PC colour order. Written out rather than worked out
 // at the start, so that the reader shows the 256-colour mode without loading the floating-point
 // library; the tests hold it to the rule.
-inline constexpr std::array<int, 16> vgaInPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
+inline constexpr std::array<int, 16> vgaInPalette256 = {16,  19, 34, 37, 124, 127, 130, 248,
                                                         240, 63, 83, 87, 203, 207, 227, 231};
 constexpr const std::array<int, 16>& VgaInPalette256() { return vgaInPalette256; }
 
