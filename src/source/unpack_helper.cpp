@@ -23,12 +23,6 @@ namespace source {
 
 namespace {
 
-// A variable of the process's environment; empty when unset.
-std::string_view EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // More than any message the helper sends; a helper that sends longer lines is broken.
 constexpr std::size_t longestLine = 8192;
 constexpr int pollMilliseconds = 100;
@@ -98,7 +92,7 @@ int TakeLines(std::string& pending, Answer& answer, bool& answered, bool& garble
 }  // namespace
 
 platform::ConfinementRules UnpackerConfinementRules(const std::string& program, const std::string& path,
-                                                    const std::string& folder) {
+                                                    const std::string& folder, platform::Environment& environment) {
     platform::ConfinementRules rules;
     rules.writableFolders = {RealPath(folder)};
     // The programs and libraries (7zz among them), the loader's cache, what the C library reads
@@ -107,9 +101,9 @@ platform::ConfinementRules UnpackerConfinementRules(const std::string& program, 
     rules.readablePaths = platform::ProgramStartPaths();
     rules.readablePaths.insert(rules.readablePaths.end(),
                                {"/sys/devices/system/cpu", "/etc/locale.alias", RealPath(program), RealPath(path)});
-    for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_LIBRARY_PATH")))
+    for (const std::string& entry : platform::AbsoluteEntries(environment.Get("LD_LIBRARY_PATH")))
         rules.readablePaths.push_back(entry);
-    for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_PRELOAD")))
+    for (const std::string& entry : platform::AbsoluteEntries(environment.Get("LD_PRELOAD")))
         rules.readablePaths.push_back(entry);
     rules.devices = {"/dev/null"};
     return rules;
@@ -135,14 +129,15 @@ platform::Unexpected<platform::Error> NotStarted(const std::string& program, int
 
 // Starts the helper.
 platform::Result<RunningHelper> StartHelperProcess(const std::string& program, const std::string& path,
-                                                   const std::string& folder, const Limits& limits) {
+                                                   const std::string& folder, const Limits& limits,
+                                                   platform::Environment& environment) {
     if (::access(program.c_str(), X_OK) != 0) {
         const int error = errno;
         if (error == ENOENT) return platform::Fail(0, HelperFailure("is not installed (no " + program + ")"));
         return NotStarted(program, error);
     }
     const platform::Result<std::unique_ptr<platform::Confinement>> confinement =
-        platform::Confinement::Prepare(UnpackerConfinementRules(program, path, folder));
+        platform::Confinement::Prepare(UnpackerConfinementRules(program, path, folder, environment));
     if (!confinement) {
         return platform::Fail(0,
                               "an archive or disk image is unpacked only confined, and " + confinement.error().message);
@@ -222,8 +217,9 @@ int EndHelper(pid_t helper, bool kill) {
 }  // namespace
 
 platform::Result<HelperOutcome> RunUnpackHelper(const std::string& program, const std::string& path,
-                                                const std::string& folder, const Limits& limits, UnpackWatch& watch) {
-    const platform::Result<RunningHelper> helper = StartHelperProcess(program, path, folder, limits);
+                                                const std::string& folder, const Limits& limits, UnpackWatch& watch,
+                                                platform::Environment& environment) {
+    const platform::Result<RunningHelper> helper = StartHelperProcess(program, path, folder, limits, environment);
     if (!helper) return platform::Fail(helper.error());
     // Until the helper answers, its silence is a refusal; the reason is set below.
     Answer answer = platform::Fail(0, std::string());
