@@ -14,6 +14,7 @@
 #include "check/check.h"
 #include "check/fix.h"
 #include "check/output.h"
+#include "platform/system_services.h"
 #include "source/issue_source.h"
 
 namespace app {
@@ -118,7 +119,8 @@ int CheckCommand(const std::vector<std::string>& arguments) {
     std::string folder;
     std::unique_ptr<source::IssueSource> source;
     if (!options.path.empty()) {
-        platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(options.path);
+        platform::ProcessEnvironment environment;
+        platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(options.path, environment);
         if (!opened) {
             std::fprintf(stderr, "lumora: check: %s\n", check::Printable(opened.error().message).c_str());
             return usageExit;

@@ -24,6 +24,7 @@
 #include "site/output_folder.h"
 #include "site/site_emulator.h"
 #include "source/issue_source.h"
+#include "system/dos_errors.h"
 #include "system/install_layout.h"
 #include "system/reader_end.h"
 #include "text/terminal_quoting.h"
@@ -249,19 +250,22 @@ void ShowRunning(int entryNumber) {
     std::fflush(stderr);
 }
 
-// The key script of --keys, read before the issue is opened.
-std::optional<std::map<int, std::string>> ReadKeys(const std::string& path, std::string& problem) {
+// The key script of --keys, read before the issue is opened; an error's message names `path`.
+platform::Result<std::map<int, std::string>> ReadKeys(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return problem = path + ": " + std::strerror(errno), std::nullopt;
+    if (!in) {
+        const int error = errno;
+        return platform::Fail(platform::DosErrorForErrno(error), path + ": " + std::strerror(error));
+    }
     // A script of keys is a few lines; a larger file is not one.
     constexpr std::size_t largestScript = 1 << 16;
     std::string script(largestScript + 1, '\0');
     in.read(script.data(), static_cast<std::streamsize>(script.size()));
     script.resize(static_cast<std::size_t>(in.gcount()));
-    if (script.size() > largestScript) return problem = path + ": larger than a key script", std::nullopt;
+    if (script.size() > largestScript) return platform::Fail(0, path + ": larger than a key script");
     platform::Result<std::map<int, std::string>> keys = exporter::ParseEntryKeys(script);
-    if (!keys) return problem = path + ": " + keys.error().message, std::nullopt;
-    return std::move(*keys);
+    if (!keys) return platform::Fail(keys.error().code, path + ": " + keys.error().message);
+    return keys;
 }
 
 // Where the browser's emulator was installed: with the installation's data, or beside the
@@ -276,12 +280,12 @@ int Export(const Request& request) {
     const std::string output = std::filesystem::absolute(*request.output, ignored).string();
     exporter::ExportOptions options = request.options;
     if (request.keysFile) {
-        std::string problem;
-        std::optional<std::map<int, std::string>> keys = ReadKeys(*request.keysFile, problem);
-        if (!keys) return Failure(problem);
+        platform::Result<std::map<int, std::string>> keys = ReadKeys(*request.keysFile);
+        if (!keys) return Failure(keys.error().message);
         options.frames.keys = std::move(*keys);
     }
-    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(request.path);
+    platform::ProcessEnvironment environment;
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(request.path, environment);
     if (!opened) return Failure(opened.error().message);
     const std::unique_ptr<source::IssueSource> issue = std::move(*opened);
     // Nothing of the issue is ever written: not even with --force may the pages go into its
@@ -297,7 +301,6 @@ int Export(const Request& request) {
     if (issue->Kind() != source::IssueKind::folder) {
         ::setenv(std::string(platform::dosConfinementVariable).c_str(), "required", 1);
     }
-    platform::ProcessEnvironment environment;
     exporter::EmulatorFrameTaker frames(environment, stillMilliseconds, request.programSeconds * 1000);
     if (!request.noPrograms) options.frames.taker = &frames;
     options.running = ShowRunning;

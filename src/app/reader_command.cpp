@@ -16,6 +16,7 @@
 #include "core/version.h"
 #include "dos/dos_emulator.h"
 #include "files/file_system.h"
+#include "platform/system_services.h"
 #include "source/issue_formats.h"
 #include "source/issue_source.h"
 #include "source/unpacked_tree.h"
@@ -108,9 +109,8 @@ private:
 
 int ReadIssueAt(const std::string& path) {
     // What earlier readers left (killed with SIGKILL, a fault) goes first, without a word.
-    std::vector<std::string> problems;
-    source::SweepStaleFolders(problems);
-    for (const std::string& problem : problems) {
+    platform::ProcessEnvironment environment;
+    for (const std::string& problem : source::SweepStaleFolders(environment)) {
         std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(problem).c_str());
     }
     source::OpenOptions options;
@@ -120,7 +120,7 @@ int ReadIssueAt(const std::string& path) {
     // none ends the process with an unpacked copy left behind (the unpack itself takes them,
     // and removes what it unpacked). Made before the issue, it is let go after the issue's end.
     platform::EndingSignalsHeld held;
-    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, environment, options);
     if (!opened) {
         std::fprintf(stderr, "lumora: %s\n", platform::QuotedForTerminal(opened.error().message).c_str());
         return badInputExitCode;

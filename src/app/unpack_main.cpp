@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system_services.h"
 #include "source/unpack_protocol.h"
 #include "unpacking/content_digest.h"
 #include "unpacking/issue_unpacking.h"
@@ -92,9 +93,10 @@ int main(int argc, char** argv) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Refuse("not a folder, an archive or a disk image");
     const auto size = static_cast<std::uint64_t>(info.st_size);
     platform::Result<source::IssueKind> kind = source::IssueKind::archive;
+    platform::ProcessEnvironment environment;
     {
         source::UnpackWatch watch([](unsigned share) { Send(source::ProgressLine(share)); }, size);
-        kind = source::UnpackIssueFile(fd, size, archive, folder, limits, watch);
+        kind = source::UnpackIssueFile(fd, size, archive, folder, limits, watch, environment);
         // An ending signal stops the unpack; the helper then ends by it, and the reader, which
         // sees how it ended, removes the folder.
         if (watch.NotedSignal() != 0) watch.EndByNotedSignal();

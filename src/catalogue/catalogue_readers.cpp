@@ -83,14 +83,16 @@ bool IsEndOfHeader(const std::string& line) { return line == endOfHeader; }
 bool FileExists(core::Reader& r, std::string_view name) {
     if (name.empty()) return false;
     auto& files = r.platform.Files();
-    int handle = -1;
-    const int error = files.OpenRead(std::string(name), handle);
-    // Out of file descriptors or memory says nothing about the file: the run cannot go on.
-    if (error == platform::dos::tooManyOpenFiles || error == platform::dos::notEnoughMemory) {
-        throw platform::ReaderEnd::RunTimeError(error, std::string(name));
+    const platform::Result<int> handle = files.OpenRead(std::string(name));
+    if (!handle) {
+        // Out of file descriptors or memory says nothing about the file: the run cannot go on.
+        const int error = handle.error().code;
+        if (error == platform::dos::tooManyOpenFiles || error == platform::dos::notEnoughMemory) {
+            throw platform::ReaderEnd::RunTimeError(error, std::string(name));
+        }
+        return false;
     }
-    if (error != 0) return false;
-    files.Close(handle);  // a failing close changes nothing: the file could be opened
+    files.Close(*handle);  // a failing close changes nothing: the file could be opened
     return true;
 }
 

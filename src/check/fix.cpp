@@ -97,27 +97,33 @@ public:
     OverlaidFiles(platform::FileSystem& base, std::string name, std::string bytes)
         : base_(base), name_(std::move(name)), bytes_(std::move(bytes)) {}
     std::string Locate(std::string_view name) override { return base_.Locate(name); }
-    int OpenRead(const std::string& name, int& handle) override {
-        if (Locate(name) != name_) return base_.OpenRead(name, handle);
-        handle = overlayHandle;
+    platform::Result<int> OpenRead(const std::string& name) override {
+        if (Locate(name) != name_) return base_.OpenRead(name);
         position_ = 0;
-        return 0;
+        return overlayHandle;
     }
-    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
-        if (handle != overlayHandle) return base_.Read(handle, buffer, size, got);
-        got = std::min(size, bytes_.size() - position_);
+    platform::Result<std::size_t> Read(int handle, char* buffer, std::size_t size) override {
+        if (handle != overlayHandle) return base_.Read(handle, buffer, size);
+        const std::size_t got = std::min(size, bytes_.size() - position_);
         std::copy_n(bytes_.data() + position_, got, buffer);
         position_ += got;
-        return 0;
+        return got;
     }
-    int Close(int handle) override { return handle == overlayHandle ? 0 : base_.Close(handle); }
-    int CreateBeside(const std::string& name, int& handle, std::string& created) override {
-        return base_.CreateBeside(name, handle, created);
+    platform::Result<> Close(int handle) override {
+        if (handle == overlayHandle) return {};
+        return base_.Close(handle);
     }
-    int Write(int handle, const char* data, std::size_t size) override { return base_.Write(handle, data, size); }
-    int SyncAndClose(int handle) override { return base_.SyncAndClose(handle); }
-    int Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
-    int Remove(const std::string& name) override { return base_.Remove(name); }
+    platform::Result<platform::CreatedFile> CreateBeside(const std::string& name) override {
+        return base_.CreateBeside(name);
+    }
+    platform::Result<> Write(int handle, const char* data, std::size_t size) override {
+        return base_.Write(handle, data, size);
+    }
+    platform::Result<> SyncAndClose(int handle) override { return base_.SyncAndClose(handle); }
+    platform::Result<> Rename(const std::string& from, const std::string& to) override {
+        return base_.Rename(from, to);
+    }
+    platform::Result<> Remove(const std::string& name) override { return base_.Remove(name); }
 
 private:
     static constexpr int overlayHandle = 1 << 30;  // far above any handle of the base

@@ -343,13 +343,14 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
     // Whatever the program runs, the emulator's DOS side reaches only drives C: and D:, and no
     // network. Where the kernel cannot confine it, a program the environment asks to confine
     // (one from an archive) is not run; any other runs as it always has.
-    std::string problem;
-    const std::unique_ptr<Confinement> confinement =
-        prepare_(EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video), problem);
-    if (!confinement && environment_.Get(dosConfinementVariable) == "required") {
+    const Result<std::unique_ptr<Confinement>> prepared =
+        prepare_(EmulatorConfinementRules(environment_, CurrentFolder(), work.Path(), emulator, *video));
+    if (!prepared && environment_.Get(dosConfinementVariable) == "required") {
+        const std::string& problem = prepared.error().message;
         endNotice_ = "a DOS program of the issue was not run: " + problem;
         return Fail(dos::accessDenied, "DOS programs from an archive run only confined, and " + problem);
     }
+    const Confinement* confinement = prepared ? prepared->get() : nullptr;
 
     // Its messages are not the reader's: they would land on the loading screen. On the
     // terminal its standard output must stay the terminal, which the library it is given moves
@@ -358,13 +359,12 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
         onTerminal
             ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::errorsDiscarded, start_,
                            TerminalVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName)),
-                           confinement.get())
-        : offscreen
-            ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
-                           HeadlessVideoSettings(environment_, work.File(screenLibraryName), work.File(fontsName),
-                                                 work.File(frameName), *headless),
-                           confinement.get())
-            : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_, {}, confinement.get());
+                           confinement)
+        : offscreen ? StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_,
+                                   HeadlessVideoSettings(environment_, work.File(screenLibraryName),
+                                                         work.File(fontsName), work.File(frameName), *headless),
+                                   confinement)
+                    : StartAndWait(emulator, {"-conf", configuration}, ChildOutput::discarded, start_, {}, confinement);
     if (error != 0) return Fail(DosCodeOfStartError(error, emulator), "cannot start " + emulator);
     if (offscreen) {
         const std::optional<SavedFrame> saved = ReadFrameFile(work.File(frameName));

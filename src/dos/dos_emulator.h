@@ -101,7 +101,7 @@ class DosEmulator {
 public:
     // The emulator runs with the signals of `start` (see StartAndWait).
     // How a run's confinement is prepared: Confinement::Prepare, or a stand-in in tests.
-    using PrepareConfinement = std::unique_ptr<Confinement> (*)(const ConfinementRules&, std::string&);
+    using PrepareConfinement = Result<std::unique_ptr<Confinement>> (*)(const ConfinementRules&);
 
     explicit DosEmulator(Environment& environment, const StartSignals& start = StartSignals::Capture(),
                          PrepareConfinement prepare = &Confinement::Prepare)

@@ -50,7 +50,7 @@ std::string FailedStart(int code, const std::string& problem) {
 }  // namespace
 
 EntryFrame EmulatorFrameTaker::Take(const PageProgram& program, std::string_view keys) {
-    platform::Result<source::PrivateFolder> copy = source::PrivateFolder::Make();
+    platform::Result<source::PrivateFolder> copy = source::PrivateFolder::Make(environment_);
     if (!copy) return {std::nullopt, false, "exporten kunde inte göra en mapp för körningen: " + copy.error().message};
     CopyIssueFiles(".", copy->Path());
     platform::HeadlessRun run;

@@ -10,10 +10,15 @@ void ScreenKeepingDisplay::HandOver(const platform::CellScreen& screen) {
     if (!handedOver_) handedOver_ = screen;
 }
 
-int ReadOnlyFiles::CreateBeside(const std::string&, int&, std::string&) { return platform::dos::accessDenied; }
-int ReadOnlyFiles::Write(int, const char*, std::size_t) { return platform::dos::accessDenied; }
-int ReadOnlyFiles::SyncAndClose(int) { return platform::dos::accessDenied; }
-int ReadOnlyFiles::Rename(const std::string&, const std::string&) { return platform::dos::accessDenied; }
-int ReadOnlyFiles::Remove(const std::string&) { return platform::dos::accessDenied; }
+using platform::DosFailure;
+using platform::dos::accessDenied;
+
+platform::Result<platform::CreatedFile> ReadOnlyFiles::CreateBeside(const std::string&) {
+    return DosFailure(accessDenied);
+}
+platform::Result<> ReadOnlyFiles::Write(int, const char*, std::size_t) { return DosFailure(accessDenied); }
+platform::Result<> ReadOnlyFiles::SyncAndClose(int) { return DosFailure(accessDenied); }
+platform::Result<> ReadOnlyFiles::Rename(const std::string&, const std::string&) { return DosFailure(accessDenied); }
+platform::Result<> ReadOnlyFiles::Remove(const std::string&) { return DosFailure(accessDenied); }
 
 }  // namespace exporter

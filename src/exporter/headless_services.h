@@ -71,16 +71,16 @@ class ReadOnlyFiles final : public platform::FileSystem {
 public:
     explicit ReadOnlyFiles(platform::FileSystem& files) : files_(files) {}
     std::string Locate(std::string_view name) override { return files_.Locate(name); }
-    int OpenRead(const std::string& name, int& handle) override { return files_.OpenRead(name, handle); }
-    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
-        return files_.Read(handle, buffer, size, got);
+    platform::Result<int> OpenRead(const std::string& name) override { return files_.OpenRead(name); }
+    platform::Result<std::size_t> Read(int handle, char* buffer, std::size_t size) override {
+        return files_.Read(handle, buffer, size);
     }
-    int Close(int handle) override { return files_.Close(handle); }
-    int CreateBeside(const std::string&, int&, std::string&) override;
-    int Write(int, const char*, std::size_t) override;
-    int SyncAndClose(int) override;
-    int Rename(const std::string&, const std::string&) override;
-    int Remove(const std::string&) override;
+    platform::Result<> Close(int handle) override { return files_.Close(handle); }
+    platform::Result<platform::CreatedFile> CreateBeside(const std::string&) override;
+    platform::Result<> Write(int, const char*, std::size_t) override;
+    platform::Result<> SyncAndClose(int) override;
+    platform::Result<> Rename(const std::string&, const std::string&) override;
+    platform::Result<> Remove(const std::string&) override;
 
 private:
     platform::FileSystem& files_;

@@ -46,36 +46,32 @@ std::string LocateFile(std::string_view name) {
 
 std::string PosixFileSystem::Locate(std::string_view name) { return LocateFile(name); }
 
-int PosixFileSystem::OpenRead(const std::string& name, int& handle) {
+Result<int> PosixFileSystem::OpenRead(const std::string& name) {
     // A name with a NUL byte in it would open only its first part: no such file.
-    if (name.empty() || name.find('\0') != std::string::npos) return dos::fileNotFound;
+    if (name.empty() || name.find('\0') != std::string::npos) return DosFailure(dos::fileNotFound);
     const std::string path = LocateFile(name);
     // O_NONBLOCK: a named pipe must not hang the reader; it is refused below anyway.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return DosErrorForErrno(errno);
+    if (fd < 0) return DosFailure(DosErrorForErrno(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return dos::accessDenied;
+        return DosFailure(dos::accessDenied);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    handle = fd;
-    return 0;
+    return fd;
 }
 
-int PosixFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
+Result<std::size_t> PosixFileSystem::Read(int handle, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(handle, buffer, size);
-        if (n >= 0) {
-            got = static_cast<std::size_t>(n);
-            return 0;
-        }
-        if (errno != EINTR) return dos::diskReadError;
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return DosFailure(dos::diskReadError);
     }
 }
 
-int PosixFileSystem::CreateBeside(const std::string& name, int& handle, std::string& createdName) {
+Result<CreatedFile> PosixFileSystem::CreateBeside(const std::string& name) {
     std::string pattern = name + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -86,46 +82,50 @@ int PosixFileSystem::CreateBeside(const std::string& name, int& handle, std::str
     struct stat old {};
     const bool replacesFile = ::lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacesFile && ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0)) {
-        return dos::accessDenied;
+        return DosFailure(dos::accessDenied);
     }
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) return DosErrorForErrno(errno);
+    if (fd < 0) return DosFailure(DosErrorForErrno(errno));
     // Otherwise the permissions the user would get for a newly created file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, replacesFile ? old.st_mode & 0777 : 0666 & ~mask);
-    handle = fd;
-    createdName.assign(buffer.data());
-    return 0;
+    return CreatedFile{fd, std::string(buffer.data())};
 }
 
-int PosixFileSystem::Write(int handle, const char* data, std::size_t size) {
+Result<> PosixFileSystem::Write(int handle, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(handle, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return dos::diskWriteError;
+            return DosFailure(dos::diskWriteError);
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-    return 0;
+    return {};
 }
 
-int PosixFileSystem::SyncAndClose(int handle) {
+Result<> PosixFileSystem::SyncAndClose(int handle) {
     const bool synced = ::fsync(handle) == 0;
     const bool closed = ::close(handle) == 0;
-    return synced && closed ? 0 : dos::diskWriteError;
+    if (!synced || !closed) return DosFailure(dos::diskWriteError);
+    return {};
 }
 
-int PosixFileSystem::Close(int handle) { return ::close(handle) == 0 ? 0 : dos::diskReadError; }
-
-int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosErrorForErrno(errno);
+Result<> PosixFileSystem::Close(int handle) {
+    if (::close(handle) != 0) return DosFailure(dos::diskReadError);
+    return {};
 }
 
-int PosixFileSystem::Remove(const std::string& name) {
-    return ::unlink(name.c_str()) == 0 ? 0 : DosErrorForErrno(errno);
+Result<> PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return DosFailure(DosErrorForErrno(errno));
+    return {};
+}
+
+Result<> PosixFileSystem::Remove(const std::string& name) {
+    if (::unlink(name.c_str()) != 0) return DosFailure(DosErrorForErrno(errno));
+    return {};
 }
 
 }  // namespace platform

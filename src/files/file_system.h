@@ -7,48 +7,56 @@
 #include <vector>
 
 #include "files/name_resolver.h"
+#include "system/result.h"
 
 namespace platform {
 
-// Every operation returns 0 or a DOS error number; none throws. OpenRead takes a DOS name and
-// finds it as DOS would (see ResolveName); the other operations take paths as they stand.
+// A file made by FileSystem::CreateBeside: its handle for writing and the name it was given.
+struct CreatedFile {
+    int handle = -1;
+    std::string name;
+};
+
+// Every operation that can fail gives a Result whose error is a DOS error number with its
+// meaning (DosFailure); none throws. OpenRead takes a DOS name and finds it as DOS would (see
+// ResolveName); the other operations take paths as they stand.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // The path of the file or folder that the DOS name `name` stands for (see ResolveName); when
     // there is none, the name as written with '/' for every separator.
     virtual std::string Locate(std::string_view name) = 0;
-    // Opens the regular file `name` (a DOS name, found by Locate) for reading. Directories and
-    // special files are refused (access denied), and opening never blocks.
-    virtual int OpenRead(const std::string& name, int& handle) = 0;
-    // Reads up to `size` bytes; `got` is 0 at the end of the file.
-    virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
+    // Opens the regular file `name` (a DOS name, found by Locate) for reading: its handle.
+    // Directories and special files are refused (access denied), and opening never blocks.
+    virtual Result<int> OpenRead(const std::string& name) = 0;
+    // Reads up to `size` bytes: how many, 0 at the end of the file.
+    virtual Result<std::size_t> Read(int handle, char* buffer, std::size_t size) = 0;
     // Creates a new, empty file beside `name` with a name of its own, for writing, to take
     // `name`'s place (Rename). It has the permissions of the file `name` where that is one; a
     // file `name` the user may not write, or that nobody may write, is refused (access
     // denied). A symbolic link `name` counts as no file: it is replaced, never followed.
-    virtual int CreateBeside(const std::string& name, int& handle, std::string& createdName) = 0;
-    virtual int Write(int handle, const char* data, std::size_t size) = 0;
+    virtual Result<CreatedFile> CreateBeside(const std::string& name) = 0;
+    virtual Result<> Write(int handle, const char* data, std::size_t size) = 0;
     // Makes the written bytes durable, then closes.
-    virtual int SyncAndClose(int handle) = 0;
-    virtual int Close(int handle) = 0;
+    virtual Result<> SyncAndClose(int handle) = 0;
+    virtual Result<> Close(int handle) = 0;
     // Replaces `to` by `from` in one step.
-    virtual int Rename(const std::string& from, const std::string& to) = 0;
-    virtual int Remove(const std::string& name) = 0;
+    virtual Result<> Rename(const std::string& from, const std::string& to) = 0;
+    virtual Result<> Remove(const std::string& name) = 0;
 };
 
 // The file system of the operating system, relative to the current directory.
 class PosixFileSystem final : public FileSystem {
 public:
     std::string Locate(std::string_view name) override;
-    int OpenRead(const std::string& name, int& handle) override;
-    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
-    int CreateBeside(const std::string& name, int& handle, std::string& createdName) override;
-    int Write(int handle, const char* data, std::size_t size) override;
-    int SyncAndClose(int handle) override;
-    int Close(int handle) override;
-    int Rename(const std::string& from, const std::string& to) override;
-    int Remove(const std::string& name) override;
+    Result<int> OpenRead(const std::string& name) override;
+    Result<std::size_t> Read(int handle, char* buffer, std::size_t size) override;
+    Result<CreatedFile> CreateBeside(const std::string& name) override;
+    Result<> Write(int handle, const char* data, std::size_t size) override;
+    Result<> SyncAndClose(int handle) override;
+    Result<> Close(int handle) override;
+    Result<> Rename(const std::string& from, const std::string& to) override;
+    Result<> Remove(const std::string& name) override;
 };
 
 // The folders of the operating system, for ResolveName.

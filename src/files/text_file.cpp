@@ -12,9 +12,9 @@ TextFile::~TextFile() {
 void TextFile::OpenRead(std::string_view name) {
     if (handle_ >= 0) Close();
     name_ = std::string(name);
-    int handle = -1;
-    if (const int error = files_.OpenRead(name_, handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
-    handle_ = handle;
+    const Result<int> handle = files_.OpenRead(name_);
+    if (!handle) throw ReaderEnd::RunTimeError(handle.error().code, name_);
+    handle_ = *handle;
     size_ = position_ = 0;
     taken_ = 0;
     endReached_ = false;
@@ -23,10 +23,9 @@ void TextFile::OpenRead(std::string_view name) {
 void TextFile::Fill() {
     if (endReached_ || position_ < size_) return;
     if (handle_ < 0) throw ReaderEnd::RunTimeError(dos::fileNotOpen, name_);
-    std::size_t got = 0;
-    if (const int error = files_.Read(handle_, buffer_, sizeof buffer_, got); error != 0) {
-        throw ReaderEnd::RunTimeError(error, name_);
-    }
+    const Result<std::size_t> read = files_.Read(handle_, buffer_, sizeof buffer_);
+    if (!read) throw ReaderEnd::RunTimeError(read.error().code, name_);
+    const std::size_t got = *read;
     taken_ += size_;
     size_ = got;
     position_ = 0;
@@ -48,7 +47,8 @@ void TextFile::Close() {
     if (handle_ < 0) return;
     const int handle = handle_;
     handle_ = -1;
-    if (const int error = files_.Close(handle); error != 0) throw ReaderEnd::RunTimeError(error, name_);
+    if (const Result<> closed = files_.Close(handle); !closed)
+        throw ReaderEnd::RunTimeError(closed.error().code, name_);
 }
 
 }  // namespace platform

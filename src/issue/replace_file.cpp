@@ -6,20 +6,22 @@
 namespace issue {
 
 platform::Result<> ReplaceFile(platform::FileSystem& files, const std::string& path, std::string_view contents) {
-    int handle = -1;
-    std::string temporary;
-    int error = files.CreateBeside(path, handle, temporary);
-    if (error == 0) {
-        error = files.Write(handle, contents.data(), contents.size());
-        if (error == 0) {
-            error = files.SyncAndClose(handle);
-        } else {
-            files.Close(handle);
-        }
-        if (error == 0) error = files.Rename(temporary, path);
-        if (error != 0) files.Remove(temporary);
+    const auto failed = [&](const platform::Error& error) {
+        return platform::Fail(error.code, "cannot write " + path + ": " + platform::DosErrorMeaning(error.code));
+    };
+    const platform::Result<platform::CreatedFile> created = files.CreateBeside(path);
+    if (!created) return failed(created.error());
+    platform::Result<> written = files.Write(created->handle, contents.data(), contents.size());
+    if (written) {
+        written = files.SyncAndClose(created->handle);
+    } else {
+        files.Close(created->handle);
     }
-    if (error != 0) return platform::Fail(error, "cannot write " + path + ": " + platform::DosErrorMeaning(error));
+    if (written) written = files.Rename(created->name, path);
+    if (!written) {
+        files.Remove(created->name);
+        return failed(written.error());
+    }
     return {};
 }
 

@@ -21,21 +21,22 @@ LineMap::Place LineMap::PlaceOf(std::uint64_t offset) const {
 }
 
 std::optional<std::string> ReadWholeFile(platform::FileSystem& files, const std::string& name, std::size_t limit) {
-    int handle = -1;
-    if (files.OpenRead(name, handle) != 0) return std::nullopt;
+    const platform::Result<int> handle = files.OpenRead(name);
+    if (!handle) return std::nullopt;
     std::string bytes;
     char buffer[65536];
     bool ok = true;
     while (bytes.size() < limit) {
-        std::size_t got = 0;
-        if (files.Read(handle, buffer, std::min(sizeof buffer, limit - bytes.size()), got) != 0) {
+        const platform::Result<std::size_t> got =
+            files.Read(*handle, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (!got) {
             ok = false;
             break;
         }
-        if (got == 0) break;
-        bytes.append(buffer, got);
+        if (*got == 0) break;
+        bytes.append(buffer, *got);
     }
-    files.Close(handle);
+    files.Close(*handle);
     if (!ok) return std::nullopt;
     return bytes;
 }

@@ -74,34 +74,33 @@ Result<std::unique_ptr<IssueSource>> OpenFolder(const std::string& path) {
 }
 
 // Unpacks the archive or image at `path` through the unpacking helper into a private folder.
-Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, const OpenOptions& options) {
+Result<std::unique_ptr<IssueSource>> OpenFile(const std::string& path, platform::Environment& environment,
+                                              const OpenOptions& options) {
     UnpackWatch watch(options.progress, options.progressAfter, path, 100);
-    Result<PrivateFolder> folder = PrivateFolder::Make();
-    HelperOutcome outcome;
-    if (folder) {
-        const std::string helper = options.unpackHelper.empty() ? UnpackHelperPath() : options.unpackHelper;
-        outcome = RunUnpackHelper(helper, path, folder->Path(), options.limits, watch);
-    } else {
-        outcome.reason = folder.error().message;
-    }
+    Result<PrivateFolder> folder = PrivateFolder::Make(environment);
+    const Result<HelperOutcome> outcome =
+        folder ? RunUnpackHelper(options.unpackHelper.empty() ? UnpackHelperPath() : options.unpackHelper, path,
+                                 folder->Path(), options.limits, watch, environment)
+               : Result<HelperOutcome>(platform::Fail(folder.error()));
     if (watch.NotedSignal() != 0) {
         if (folder) RemoveTree(folder->Disown());
         watch.EndByNotedSignal();
     }
     watch.Finish();
-    if (!outcome.unpacked) return Failure(path, outcome.reason);
+    if (!outcome) return Failure(path, outcome.error().message);
     const std::vector<std::string> candidates = FoldersWithCatalogue(folder->Path());
     const std::string issueFolder =
         candidates.empty() || candidates[0].empty() ? folder->Path() : folder->Path() + "/" + candidates[0];
-    const std::string saved = outcome.digest.empty() ? std::string() : SavedColoursFile(outcome.digest);
+    const std::string saved = outcome->digest.empty() ? std::string() : SavedColoursFile(outcome->digest, environment);
     const int lock = folder->DisownLock();
     return std::make_unique<IssueSource>(
-        IssueSource::Parts{outcome.kind, path, issueFolder, folder->Disown(), saved, lock});
+        IssueSource::Parts{outcome->kind, path, issueFolder, folder->Disown(), saved, lock});
 }
 
 }  // namespace
 
-Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, const OpenOptions& options) {
+Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, platform::Environment& environment,
+                                               const OpenOptions& options) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return Failure(path, std::strerror(ENOENT), platform::dos::fileNotFound);
     }
@@ -115,7 +114,7 @@ Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, const Op
     // The helper opens it again for itself; opened here first, a file the user may not read is
     // named as such before anything starts.
     ::close(fd);
-    return OpenFile(path, options);
+    return OpenFile(path, environment, options);
 }
 
 }  // namespace source

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services.h"
 #include "system/result.h"
 
 namespace source {
@@ -89,9 +90,11 @@ private:
 };
 
 // Opens the issue at `path`. Fails with one line "PATH: reason" (the caller adds its own
-// "lumora: "); nothing is then left behind.
+// "lumora: "); nothing is then left behind. `environment` says where temporary files go and
+// where the colours of an archive are kept (TemporaryBase, SavedColoursFile).
 // A SIGTERM, SIGHUP or SIGINT while an archive is unpacked stops the unpack, removes what was
 // unpacked and then ends the process by that signal, as it would have ended without the unpack.
-platform::Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, const OpenOptions& options = {});
+platform::Result<std::unique_ptr<IssueSource>> OpenIssue(const std::string& path, platform::Environment& environment,
+                                                         const OpenOptions& options = {});
 
 }  // namespace source

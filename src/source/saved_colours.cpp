@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "files/file_system.h"
@@ -22,9 +21,10 @@ namespace {
 
 constexpr std::size_t largestColourFile = 4096;
 
-std::string AbsoluteEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+// The variable `name` when it holds an absolute path, else empty.
+std::string AbsoluteVariable(platform::Environment& environment, std::string_view name) {
+    std::string value = environment.Get(name);
+    return value.starts_with('/') ? value : std::string();
 }
 
 // Makes every folder of `path` up to its last '/', each new one with mode 0700.
@@ -38,10 +38,10 @@ bool MakeFoldersOf(const std::string& path) {
 
 }  // namespace
 
-std::string SavedColoursFile(const std::string& digest) {
-    std::string state = AbsoluteEnvironment("XDG_STATE_HOME");
+std::string SavedColoursFile(const std::string& digest, platform::Environment& environment) {
+    std::string state = AbsoluteVariable(environment, "XDG_STATE_HOME");
     if (state.empty()) {
-        const std::string home = AbsoluteEnvironment("HOME");
+        const std::string home = AbsoluteVariable(environment, "HOME");
         if (home.empty()) return {};
         state = home + "/.local/state";
     }

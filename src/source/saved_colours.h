@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "platform/services.h"
 #include "system/result.h"
 
 namespace source {
 
 // The file that keeps the colours for an archive of that digest:
-// $XDG_STATE_HOME/lumora/colours/DIGEST.CLR, where XDG_STATE_HOME counts only as an absolute
-// path and is otherwise ~/.local/state. Empty when neither it nor HOME is usable.
-std::string SavedColoursFile(const std::string& digest);
+// $XDG_STATE_HOME/lumora/colours/DIGEST.CLR, where XDG_STATE_HOME (of `environment`) counts
+// only as an absolute path and is otherwise ~/.local/state. Empty when neither it nor HOME is
+// usable.
+std::string SavedColoursFile(const std::string& digest, platform::Environment& environment);
 
 // The name of the colour file in `folder` in any letter case (the first in byte order), or
 // "LUMORA.CLR" when there is none. The name alone, without the folder.

@@ -23,12 +23,6 @@ namespace source {
 
 namespace {
 
-// A variable of the process's environment; empty when unset.
-std::string_view EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // More than any message the helper sends; a helper that sends longer lines is broken.
 constexpr std::size_t longestLine = 8192;
 constexpr int pollMilliseconds = 100;
@@ -68,9 +62,12 @@ std::string RealPath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
-// Takes the complete lines in `pending` as messages into `outcome`; returns the last share of
+// The helper's last word: what it unpacked, or why it refused.
+using Answer = platform::Result<HelperOutcome>;
+
+// Takes the complete lines in `pending` as messages into `answer`; returns the last share of
 // progress seen, or -1.
-int TakeLines(std::string& pending, HelperOutcome& outcome, bool& answered, bool& garbled) {
+int TakeLines(std::string& pending, Answer& answer, bool& answered, bool& garbled) {
     int share = -1;
     for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
         const HelperMessage message = ParseHelperLine(std::string_view(pending).substr(0, end));
@@ -78,14 +75,11 @@ int TakeLines(std::string& pending, HelperOutcome& outcome, bool& answered, bool
         switch (message.type) {
         case HelperMessage::Type::progress: share = static_cast<int>(message.share); break;
         case HelperMessage::Type::unpacked:
-            outcome.unpacked = true;
-            outcome.kind = message.kind;
-            outcome.digest = message.digest;
+            answer = HelperOutcome{message.kind, message.digest};
             answered = true;
             break;
         case HelperMessage::Type::refused:
-            outcome.unpacked = false;
-            outcome.reason = message.reason;
+            answer = platform::Fail(0, message.reason);
             answered = true;
             break;
         case HelperMessage::Type::unknown: garbled = true; break;
@@ -98,7 +92,7 @@ int TakeLines(std::string& pending, HelperOutcome& outcome, bool& answered, bool
 }  // namespace
 
 platform::ConfinementRules UnpackerConfinementRules(const std::string& program, const std::string& path,
-                                                    const std::string& folder) {
+                                                    const std::string& folder, platform::Environment& environment) {
     platform::ConfinementRules rules;
     rules.writableFolders = {RealPath(folder)};
     // The programs and libraries (7zz among them), the loader's cache, what the C library reads
@@ -107,9 +101,9 @@ platform::ConfinementRules UnpackerConfinementRules(const std::string& program, 
     rules.readablePaths = platform::ProgramStartPaths();
     rules.readablePaths.insert(rules.readablePaths.end(),
                                {"/sys/devices/system/cpu", "/etc/locale.alias", RealPath(program), RealPath(path)});
-    for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_LIBRARY_PATH")))
+    for (const std::string& entry : platform::AbsoluteEntries(environment.Get("LD_LIBRARY_PATH")))
         rules.readablePaths.push_back(entry);
-    for (const std::string& entry : platform::AbsoluteEntries(EnvironmentValue("LD_PRELOAD")))
+    for (const std::string& entry : platform::AbsoluteEntries(environment.Get("LD_PRELOAD")))
         rules.readablePaths.push_back(entry);
     rules.devices = {"/dev/null"};
     return rules;
@@ -127,20 +121,26 @@ struct RunningHelper {
     int messages = -1;
 };
 
-// Starts the helper; on failure returns a process of -1 with `reason` set.
-RunningHelper StartHelperProcess(const std::string& program, const std::string& path, const std::string& folder,
-                                 const Limits& limits, std::string& reason) {
+// Why the helper could not be started: one line, with the code 0 that every failure of the
+// unpacking carries.
+platform::Unexpected<platform::Error> NotStarted(const std::string& program, int error) {
+    return platform::Fail(0, "cannot start " + program + ": " + std::strerror(error));
+}
+
+// Starts the helper.
+platform::Result<RunningHelper> StartHelperProcess(const std::string& program, const std::string& path,
+                                                   const std::string& folder, const Limits& limits,
+                                                   platform::Environment& environment) {
     if (::access(program.c_str(), X_OK) != 0) {
-        reason = errno == ENOENT ? HelperFailure("is not installed (no " + program + ")")
-                                 : "cannot start " + program + ": " + std::strerror(errno);
-        return {};
+        const int error = errno;
+        if (error == ENOENT) return platform::Fail(0, HelperFailure("is not installed (no " + program + ")"));
+        return NotStarted(program, error);
     }
-    std::string problem;
-    const std::unique_ptr<platform::Confinement> confinement =
-        platform::Confinement::Prepare(UnpackerConfinementRules(program, path, folder), problem);
+    const platform::Result<std::unique_ptr<platform::Confinement>> confinement =
+        platform::Confinement::Prepare(UnpackerConfinementRules(program, path, folder, environment));
     if (!confinement) {
-        reason = "an archive or disk image is unpacked only confined, and " + problem;
-        return {};
+        return platform::Fail(0,
+                              "an archive or disk image is unpacked only confined, and " + confinement.error().message);
     }
     std::vector<std::string> arguments = {unpackHelperName,
                                           "--members=" + std::to_string(limits.members),
@@ -154,22 +154,19 @@ RunningHelper StartHelperProcess(const std::string& program, const std::string& 
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        reason = "cannot start " + program + ": " + std::strerror(errno);
-        return {};
-    }
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return NotStarted(program, errno);
     const pid_t reader = ::getpid();
     const pid_t child = ::fork();
-    if (child == 0) StartHelper(program.c_str(), argv.data(), pipeEnds[1], reader, *confinement);
+    if (child == 0) StartHelper(program.c_str(), argv.data(), pipeEnds[1], reader, **confinement);
+    const int forkError = errno;
     ::close(pipeEnds[1]);
     if (child < 0) {
-        reason = "cannot start " + program + ": " + std::strerror(errno);
         ::close(pipeEnds[0]);
-        return {};
+        return NotStarted(program, forkError);
     }
     // Set here as well, so that the group exists before the reader might kill it.
     ::setpgid(child, child);
-    return {child, pipeEnds[0]};
+    return RunningHelper{child, pipeEnds[0]};
 }
 
 // How reading the helper's messages ended.
@@ -179,8 +176,8 @@ struct Reading {
     bool interrupted = false;  // an ending signal noted by the watch
 };
 
-// Reads messages until the pipe closes, handing progress to `watch`.
-Reading ReadMessages(int messages, UnpackWatch& watch, HelperOutcome& outcome) {
+// Reads messages until the pipe closes, handing progress to `watch` and the last word to `answer`.
+Reading ReadMessages(int messages, UnpackWatch& watch, Answer& answer) {
     Reading reading;
     std::string pending;
     unsigned share = 0;
@@ -192,7 +189,7 @@ Reading ReadMessages(int messages, UnpackWatch& watch, HelperOutcome& outcome) {
             if (n == 0) break;
             if (n < 0 && errno != EINTR && errno != EAGAIN) break;
             if (n > 0) pending.append(buffer, static_cast<std::size_t>(n));
-            const int seen = TakeLines(pending, outcome, reading.answered, reading.garbled);
+            const int seen = TakeLines(pending, answer, reading.answered, reading.garbled);
             if (seen >= 0) share = static_cast<unsigned>(seen);
         }
         if (!watch.Tick(share)) {
@@ -219,33 +216,26 @@ int EndHelper(pid_t helper, bool kill) {
 
 }  // namespace
 
-HelperOutcome RunUnpackHelper(const std::string& program, const std::string& path, const std::string& folder,
-                              const Limits& limits, UnpackWatch& watch) {
-    HelperOutcome outcome;
-    const RunningHelper helper = StartHelperProcess(program, path, folder, limits, outcome.reason);
-    if (helper.process < 0) return outcome;
-    const Reading reading = ReadMessages(helper.messages, watch, outcome);
-    ::close(helper.messages);
-    const int status = EndHelper(helper.process, reading.interrupted || reading.garbled);
-    if (reading.interrupted) {
-        outcome.unpacked = false;
-        outcome.reason = "interrupted";
-        return outcome;
+platform::Result<HelperOutcome> RunUnpackHelper(const std::string& program, const std::string& path,
+                                                const std::string& folder, const Limits& limits, UnpackWatch& watch,
+                                                platform::Environment& environment) {
+    const platform::Result<RunningHelper> helper = StartHelperProcess(program, path, folder, limits, environment);
+    if (!helper) return platform::Fail(helper.error());
+    // Until the helper answers, its silence is a refusal; the reason is set below.
+    Answer answer = platform::Fail(0, std::string());
+    const Reading reading = ReadMessages(helper->messages, watch, answer);
+    ::close(helper->messages);
+    const int status = EndHelper(helper->process, reading.interrupted || reading.garbled);
+    if (reading.interrupted) return platform::Fail(0, "interrupted");
+    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == (answer ? 0 : 1);
+    if (!reading.garbled && reading.answered && exitedWell) return answer;
+    // A helper that garbled its messages was killed for it: that is what is reported.
+    if (reading.garbled) return platform::Fail(0, HelperFailure("sent a message it should not have"));
+    if (WIFSIGNALED(status)) {
+        return platform::Fail(0, HelperFailure("was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                               ::strsignal(WTERMSIG(status)) + ")"));
     }
-    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == (outcome.unpacked ? 0 : 1);
-    if (reading.garbled || !reading.answered || !exitedWell) {
-        outcome.unpacked = false;
-        // A helper that garbled its messages was killed for it: that is what is reported.
-        if (reading.garbled) {
-            outcome.reason = HelperFailure("sent a message it should not have");
-        } else if (WIFSIGNALED(status)) {
-            outcome.reason = HelperFailure("was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                                           ::strsignal(WTERMSIG(status)) + ")");
-        } else {
-            outcome.reason = HelperFailure("failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")");
-        }
-    }
-    return outcome;
+    return platform::Fail(0, HelperFailure("failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")"));
 }
 
 }  // namespace source

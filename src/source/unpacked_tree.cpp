@@ -21,13 +21,6 @@ namespace source {
 
 namespace {
 
-std::string TemporaryBase() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    struct stat info {};
-    if (tmpdir != nullptr && tmpdir[0] == '/' && ::stat(tmpdir, &info) == 0 && S_ISDIR(info.st_mode)) return tmpdir;
-    return "/tmp";
-}
-
 // `name` in the folder `folder` ("" for the top), as a relative path.
 std::string Child(const std::string& folder, std::string_view name) {
     std::string path = folder;
@@ -69,8 +62,15 @@ bool StillNamed(int fd, const std::string& path) {
 
 }  // namespace
 
-platform::Result<PrivateFolder> PrivateFolder::Make() {
-    const std::string base = TemporaryBase();
+std::string TemporaryBase(platform::Environment& environment) {
+    std::string tmpdir = environment.Get("TMPDIR");
+    struct stat info {};
+    if (tmpdir.starts_with('/') && ::stat(tmpdir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return tmpdir;
+    return "/tmp";
+}
+
+platform::Result<PrivateFolder> PrivateFolder::Make(platform::Environment& environment) {
+    const std::string base = TemporaryBase(environment);
     // Between mkdtemp and the lock another reader's sweep may take the new folder for a stale
     // one and remove it; then another is made.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -93,10 +93,11 @@ int PrivateFolder::DisownLock() {
     return lock;
 }
 
-void SweepStaleFolders(std::vector<std::string>& problems) {
-    const std::string base = TemporaryBase();
+std::vector<std::string> SweepStaleFolders(platform::Environment& environment) {
+    std::vector<std::string> problems;
+    const std::string base = TemporaryBase(environment);
     DIR* dir = ::opendir(base.c_str());
-    if (dir == nullptr) return;
+    if (dir == nullptr) return problems;
     const uid_t self = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsPrivateFolderName(entry->d_name)) continue;
@@ -123,6 +124,7 @@ void SweepStaleFolders(std::vector<std::string>& problems) {
         ::close(fd);
     }
     ::closedir(dir);
+    return problems;
 }
 
 PrivateFolder::~PrivateFolder() {

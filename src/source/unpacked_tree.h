@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services.h"
 #include "system/result.h"
 
 namespace source {
@@ -22,15 +23,19 @@ public:
     virtual platform::Result<> EndFile() = 0;
 };
 
-// A new folder of mode 0700, named lumora-XXXXXX, under the folder for temporary files (TMPDIR
-// when it is an absolute path to a folder, otherwise /tmp), removed with all it holds by the
+// The folder for temporary files: TMPDIR of `environment` when it is an absolute path to a
+// folder, otherwise /tmp.
+std::string TemporaryBase(platform::Environment& environment);
+
+// A new folder of mode 0700, named lumora-XXXXXX, under the folder for temporary files
+// (TemporaryBase), removed with all it holds by the
 // destructor unless Disown() was called. An exclusive lock (flock) on the folder itself, held
 // on a descriptor for as long as the folder is in use, tells a later reader's sweep
 // (SweepStaleFolders) that its owner lives.
 class PrivateFolder {
 public:
     // Fails with the system's reason when the folder cannot be made.
-    static platform::Result<PrivateFolder> Make();
+    static platform::Result<PrivateFolder> Make(platform::Environment& environment);
     ~PrivateFolder();
     PrivateFolder(PrivateFolder&& other) noexcept : path_(other.Disown()), lockFd_(other.DisownLock()) {}
     PrivateFolder(const PrivateFolder&) = delete;
@@ -53,9 +58,9 @@ private:
 
 // Removes the private folders (PrivateFolder) under the folder for temporary files that earlier
 // runs of this user left behind (killed with SIGKILL, by a fault): those of this user whose lock
-// nobody holds. Another user's, and one whose owner still runs, are left alone. Adds a line to
-// `problems` for each that could not be removed.
-void SweepStaleFolders(std::vector<std::string>& problems);
+// nobody holds. Another user's, and one whose owner still runs, are left alone. Returns a line
+// for each that could not be removed.
+std::vector<std::string> SweepStaleFolders(platform::Environment& environment);
 
 // Removes `path` and everything under it, never following a symbolic link. Never throws.
 void RemoveTree(const std::string& path) noexcept;

@@ -18,6 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#include "system/dos_errors.h"
 
 namespace platform {
 
@@ -265,17 +268,39 @@ ConfinementSupport QueryConfinementSupport() {
     return support;
 }
 
-std::unique_ptr<Confinement> Confinement::Prepare(const ConfinementRules& rules, std::string& problem) {
+namespace {
+
+// Grants `rights` (of those the rule set `ruleset` handles) on each of `paths` that exists; a
+// file is granted only what a file can be granted.
+Result<> AddRules(int ruleset, std::uint64_t handled, const std::vector<std::string>& paths, std::uint64_t rights) {
+    for (const std::string& path : paths) {
+        bool isFolder = false;
+        const int fd = OpenForRule(path, isFolder);
+        if (fd < 0) continue;
+        PathBeneathAttributes rule{rights & handled & (isFolder ? ~std::uint64_t{0} : fileRights), fd};
+        const long added =
+            rule.allowedAccess == 0 ? 0 : syscall(SYS_landlock_add_rule, ruleset, rulePathBeneath, &rule, 0U);
+        const int error = errno;
+        close(fd);
+        if (added != 0) {
+            return Fail(DosErrorForErrno(error),
+                        "cannot add the Landlock rule for " + path + ": " + std::strerror(error));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Confinement>> Confinement::Prepare(const ConfinementRules& rules) {
     std::unique_ptr<Confinement> confinement(new Confinement());
     Confinement& c = *confinement;
     c.support_ = QueryConfinementSupport();
     if (c.support_.landlockAbi < 1) {
-        problem = "this kernel offers no Landlock, which confines what a program may open";
-        return nullptr;
+        return Fail(0, "this kernel offers no Landlock, which confines what a program may open");
     }
     if (!c.support_.Available()) {
-        problem = "this kernel neither allows a network namespace nor has Landlock's network rules (ABI 4)";
-        return nullptr;
+        return Fail(0, "this kernel neither allows a network namespace nor has Landlock's network rules (ABI 4)");
     }
     const int abi = c.support_.landlockAbi;
     const std::uint64_t handled = HandledFs(abi);
@@ -294,31 +319,21 @@ std::unique_ptr<Confinement> Confinement::Prepare(const ConfinementRules& rules,
     c.landlockSockets_ = (handled & fsResolveUnix) != 0;
     const long ruleset = syscall(SYS_landlock_create_ruleset, &attributes, size, 0U);
     if (ruleset < 0) {
-        problem = std::string("cannot make a Landlock rule set: ") + std::strerror(errno);
-        return nullptr;
+        const int error = errno;
+        return Fail(DosErrorForErrno(error), std::string("cannot make a Landlock rule set: ") + std::strerror(error));
     }
     c.ruleset_ = static_cast<int>(ruleset);
 
-    auto add = [&](const std::vector<std::string>& paths, std::uint64_t rights) -> bool {
-        for (const std::string& path : paths) {
-            bool isFolder = false;
-            const int fd = OpenForRule(path, isFolder);
-            if (fd < 0) continue;
-            PathBeneathAttributes rule{rights & handled & (isFolder ? ~std::uint64_t{0} : fileRights), fd};
-            const long added =
-                rule.allowedAccess == 0 ? 0 : syscall(SYS_landlock_add_rule, c.ruleset_, rulePathBeneath, &rule, 0U);
-            const int error = errno;
-            close(fd);
-            if (added != 0) {
-                problem = "cannot add the Landlock rule for " + path + ": " + std::strerror(error);
-                return false;
-            }
-        }
-        return true;
+    const std::pair<const std::vector<std::string>*, std::uint64_t> granted[] = {
+        {&rules.writableFolders, writeRights},
+        {&rules.readablePaths, readRights},
+        {&rules.devices, deviceRights},
+        {&rules.socketFolders, socketRights},
     };
-    if (!add(rules.writableFolders, writeRights) || !add(rules.readablePaths, readRights) ||
-        !add(rules.devices, deviceRights) || !add(rules.socketFolders, socketRights)) {
-        return nullptr;
+    for (const auto& [paths, rights] : granted) {
+        if (Result<> added = AddRules(c.ruleset_, handled, *paths, rights); !added) {
+            return Fail(std::move(added).error());
+        }
     }
     c.uidMap_ = IdMap(geteuid());
     c.gidMap_ = IdMap(getegid());

@@ -10,6 +10,8 @@
 
 #include <linux/filter.h>
 
+#include "system/result.h"
+
 namespace platform {
 
 // What a confined child may reach. Paths are absolute; one that does not exist is passed over.
@@ -55,10 +57,11 @@ ConfinementSupport QueryConfinementSupport();
 // files is allowed; ApplyInChild only enforces it.
 class Confinement {
 public:
-    // Prepares `rules` with everything this kernel offers. Null, with `problem` set to one line
-    // for a person ("this kernel offers no Landlock ..."), when it offers too little (see
-    // ConfinementSupport::Available) or the rule set cannot be made.
-    static std::unique_ptr<Confinement> Prepare(const ConfinementRules& rules, std::string& problem);
+    // Prepares `rules` with everything this kernel offers. An error whose message is one line
+    // for a person ("this kernel offers no Landlock ...") when it offers too little (see
+    // ConfinementSupport::Available) or the rule set cannot be made; its code is the DOS meaning
+    // of the system call's failure, 0 where the kernel only lacks what is needed.
+    static Result<std::unique_ptr<Confinement>> Prepare(const ConfinementRules& rules);
     ~Confinement();
     Confinement(const Confinement&) = delete;
     Confinement& operator=(const Confinement&) = delete;

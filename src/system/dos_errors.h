@@ -2,6 +2,8 @@
 // an errno of the operating system into one.
 #pragma once
 
+#include "system/result.h"
+
 namespace platform {
 
 namespace dos {
@@ -20,6 +22,10 @@ inline constexpr int heapOverflow = 203;
 
 // What a DOS error number means, in a few words: "file not found" for 2.
 const char* DosErrorMeaning(int code);
+
+// The failure of a Result for the DOS error number `code`, with its meaning as the message: what
+// the file layer gives, whose callers say in words of their own what failed.
+inline Unexpected<Error> DosFailure(int code) { return Fail(code, DosErrorMeaning(code)); }
 
 // The DOS error number for the errno of a failed open, create, rename, remove or program
 // start; access denied for anything DOS has no closer word for.

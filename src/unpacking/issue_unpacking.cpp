@@ -54,7 +54,8 @@ platform::Result<IssueKind> Holding(const std::string& folder, IssueKind kind) {
 }  // namespace
 
 platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path,
-                                            const std::string& folder, const Limits& limits, UnpackWatch& watch) {
+                                            const std::string& folder, const Limits& limits, UnpackWatch& watch,
+                                            platform::Environment& environment) {
     platform::Result<UnpackOutcome> outcome = UnpackOutcome::notRecognised;
     {
         FolderSink sink(folder);
@@ -74,7 +75,8 @@ platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const st
     }
     // What libarchive left of a ZIP it could not finish goes before the tool starts afresh.
     if (platform::Result<> emptied = EmptyFolder(folder); !emptied) return platform::Fail(std::move(emptied).error());
-    if (platform::Result<> unpacked = UnpackWithTool(*format, path, folder, limits, watch); !unpacked) {
+    if (platform::Result<> unpacked = UnpackWithTool(*format, path, folder, limits, watch, environment.Get("PATH"));
+        !unpacked) {
         return platform::Fail(std::move(unpacked).error());
     }
     return Holding(folder, IsDiskImage(*format) ? IssueKind::diskImage : IssueKind::archive);

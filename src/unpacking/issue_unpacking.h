@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/services.h"
 #include "source/issue_source.h"
 #include "source/unpack_watch.h"
 #include "system/result.h"
@@ -14,8 +15,9 @@ namespace source {
 // Unpacks the file open at `fd` (read from its start; `size` bytes, named `path`) into the
 // existing, empty folder `folder`. Returns the kind, or fails with the reason (what was written
 // stays for the caller to remove). Only the contents of `folder` are ever changed, never the
-// folder itself.
+// folder itself. The tools are looked for along PATH of `environment`.
 platform::Result<IssueKind> UnpackIssueFile(int fd, std::uint64_t size, const std::string& path,
-                                            const std::string& folder, const Limits& limits, UnpackWatch& watch);
+                                            const std::string& folder, const Limits& limits, UnpackWatch& watch,
+                                            platform::Environment& environment);
 
 }  // namespace source

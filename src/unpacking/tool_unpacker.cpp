@@ -165,10 +165,9 @@ platform::Result<> RunOutcome(const ToolRun& run, ToolFormat format, const Limit
 }  // namespace
 
 platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
-                                  const Limits& limits, UnpackWatch& watch) {
+                                  const Limits& limits, UnpackWatch& watch, std::string_view searchPath) {
     const Tool tool = ToolFor(format);
-    const char* searchPath = std::getenv("PATH");
-    const std::string program = platform::FindOnSearchPath(tool.program, searchPath != nullptr ? searchPath : "");
+    const std::string program = platform::FindOnSearchPath(tool.program, searchPath);
     if (program.empty()) {
         return Refusal("the unpacker " + std::string(tool.program) + " is not installed (install the Debian package " +
                        std::string(tool.package) + ")");

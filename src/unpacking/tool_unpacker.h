@@ -51,9 +51,10 @@ std::string ToolComplaintInWords(std::string_view output, ToolFormat format);
 // Refuses, with the reason, a listing whose members break a rule of member_rules.h.
 platform::Result<> CheckListing(const std::vector<ListedMember>& members, const Limits& limits);
 
-// Unpacks `path` into the existing, empty folder `folder` and checks what was written; fails with
-// the reason the archive or image is refused.
+// Unpacks `path` into the existing, empty folder `folder` with the tool found along `searchPath`
+// (a colon-separated list, as PATH) and checks what was written; fails with the reason the
+// archive or image is refused.
 platform::Result<> UnpackWithTool(ToolFormat format, const std::string& path, const std::string& folder,
-                                  const Limits& limits, UnpackWatch& watch);
+                                  const Limits& limits, UnpackWatch& watch, std::string_view searchPath);
 
 }  // namespace source

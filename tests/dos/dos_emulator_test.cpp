@@ -233,9 +233,8 @@ TEST_F(DosEmulator, WithoutAnEmulatorOrADisplayNothingStarts) {
 }
 
 // A kernel that offers no confinement, as a stand-in for Confinement::Prepare.
-std::unique_ptr<platform::Confinement> NoConfinement(const platform::ConfinementRules&, std::string& problem) {
-    problem = "this kernel offers no Landlock, which confines what a program may open";
-    return nullptr;
+platform::Result<std::unique_ptr<platform::Confinement>> NoConfinement(const platform::ConfinementRules&) {
+    return platform::Fail(0, "this kernel offers no Landlock, which confines what a program may open");
 }
 
 TEST_F(DosEmulator, WithoutConfinementAProgramFromAnArchiveIsNotRunAndOneOfAFolderIs) {

@@ -13,9 +13,12 @@
 
 #include "app/run_reader.h"
 #include "files/file_system.h"
+#include "system/dos_errors.h"
 #include "system/reader_end.h"
 
 namespace {
+
+using platform::DosFailure;
 
 class FaultyFileSystem final : public platform::FileSystem {
 public:
@@ -36,45 +39,46 @@ public:
     }
 
     std::string Locate(std::string_view name) override { return real_.Locate(name); }
-    int OpenRead(const std::string& name, int& handle) override {
+    platform::Result<int> OpenRead(const std::string& name) override {
         if (name == readName_ && fault_ == "memory") throw std::bad_alloc();
         if (name == readName_ && fault_ == "terminate") std::terminate();
-        const int error = real_.OpenRead(name, handle);
-        if (error == 0) open_[handle] = {name, 0};
-        return error;
+        const platform::Result<int> handle = real_.OpenRead(name);
+        if (handle) open_[*handle] = {name, 0};
+        return handle;
     }
-    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
+    platform::Result<std::size_t> Read(int handle, char* buffer, std::size_t size) override {
         auto& file = open_[handle];
         if (fault_ == "read" && file.name == readName_) {
             // Reads one byte at a time up to the fault, so the failure falls mid-file.
-            if (file.position >= readOffset_) return platform::dos::diskReadError;
+            if (file.position >= readOffset_) return DosFailure(platform::dos::diskReadError);
             size = 1;
         }
-        const int error = real_.Read(handle, buffer, size, got);
-        file.position += got;
-        return error;
+        const platform::Result<std::size_t> got = real_.Read(handle, buffer, size);
+        if (got) file.position += *got;
+        return got;
     }
-    int CreateBeside(const std::string& name, int& handle, std::string& createdName) override {
-        if (fault_ == "create") return platform::dos::accessDenied;
-        return real_.CreateBeside(name, handle, createdName);
+    platform::Result<platform::CreatedFile> CreateBeside(const std::string& name) override {
+        if (fault_ == "create") return DosFailure(platform::dos::accessDenied);
+        return real_.CreateBeside(name);
     }
-    int Write(int handle, const char* data, std::size_t size) override {
-        if (fault_ == "write") return platform::dos::diskWriteError;
+    platform::Result<> Write(int handle, const char* data, std::size_t size) override {
+        if (fault_ == "write") return DosFailure(platform::dos::diskWriteError);
         return real_.Write(handle, data, size);
     }
-    int SyncAndClose(int handle) override {
-        const int error = real_.SyncAndClose(handle);
-        return fault_ == "sync" ? platform::dos::diskWriteError : error;
+    platform::Result<> SyncAndClose(int handle) override {
+        platform::Result<> synced = real_.SyncAndClose(handle);
+        if (fault_ == "sync") return DosFailure(platform::dos::diskWriteError);
+        return synced;
     }
-    int Close(int handle) override {
+    platform::Result<> Close(int handle) override {
         open_.erase(handle);
         return real_.Close(handle);
     }
-    int Rename(const std::string& from, const std::string& to) override {
-        if (fault_ == "rename") return platform::dos::accessDenied;
+    platform::Result<> Rename(const std::string& from, const std::string& to) override {
+        if (fault_ == "rename") return DosFailure(platform::dos::accessDenied);
         return real_.Rename(from, to);
     }
-    int Remove(const std::string& name) override { return real_.Remove(name); }
+    platform::Result<> Remove(const std::string& name) override { return real_.Remove(name); }
 
 private:
     struct OpenFile {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/archive_fixtures.h"
+#include "platform/system_services.h"
 #include "source/issue_source.h"
 #include "support/child_processes.h"
 #include "system/confinement.h"
@@ -25,7 +26,8 @@ using e2e::ZipMember;
 // OpenIssue's issue, or null with `error` set to the reason it failed.
 std::unique_ptr<source::IssueSource> Open(const std::string& path, std::string& error,
                                           const source::OpenOptions& options = {}) {
-    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, options);
+    platform::ProcessEnvironment environment;
+    platform::Result<std::unique_ptr<source::IssueSource>> opened = source::OpenIssue(path, environment, options);
     if (!opened) {
         error = opened.error().message;
         return nullptr;

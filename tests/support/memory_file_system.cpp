@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "system/reader_end.h"
 #include "support/memory_folder_lookup.h"
+#include "system/reader_end.h"
 
 namespace testing_support {
 
+using platform::DosFailure;
 using platform::dos::accessDenied;
 using platform::dos::diskReadError;
 using platform::dos::diskWriteError;
@@ -24,74 +25,79 @@ std::string MemoryFileSystem::Locate(std::string_view name) {
     return platform::ResolveName(folders, {}, name).path;
 }
 
-int MemoryFileSystem::OpenRead(const std::string& name, int& handle) {
+platform::Result<int> MemoryFileSystem::OpenRead(const std::string& name) {
     ++opens;
     if (failOpenNumber && --*failOpenNumber == 0) {
         failOpenNumber.reset();
-        return accessDenied;
+        return DosFailure(accessDenied);
     }
     const std::string path = Locate(name);
-    if (auto it = unreadable.find(path); it != unreadable.end()) return it->second;
-    if (!files.count(path)) return fileNotFound;
-    handle = next_++;
+    if (auto it = unreadable.find(path); it != unreadable.end()) return DosFailure(it->second);
+    if (!files.count(path)) return DosFailure(fileNotFound);
+    const int handle = next_++;
     handles_[handle] = {path, 0, false};
-    return 0;
+    return handle;
 }
 
-int MemoryFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
+platform::Result<std::size_t> MemoryFileSystem::Read(int handle, char* buffer, std::size_t size) {
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return diskReadError;
+    if (it == handles_.end()) return DosFailure(diskReadError);
     const std::string& bytes = files[it->second.name];
     std::size_t& position = it->second.position;
-    got = std::min({size, readChunk, bytes.size() - std::min(position, bytes.size())});
+    const std::size_t got = std::min({size, readChunk, bytes.size() - std::min(position, bytes.size())});
     if (failReadAt && position + got > *failReadAt) {
         failReadAt.reset();
-        got = 0;
-        return diskReadError;
+        return DosFailure(diskReadError);
     }
     std::memcpy(buffer, bytes.data() + position, got);
     position += got;
-    return 0;
+    return got;
 }
 
-int MemoryFileSystem::CreateBeside(const std::string& name, int& handle, std::string& createdName) {
-    if (failCreate) return accessDenied;
-    createdName = name + ".new" + std::to_string(next_);
-    files[createdName] = "";
-    handle = next_++;
-    handles_[handle] = {createdName, 0, true};
-    return 0;
+platform::Result<platform::CreatedFile> MemoryFileSystem::CreateBeside(const std::string& name) {
+    if (failCreate) return DosFailure(accessDenied);
+    const int handle = next_++;
+    platform::CreatedFile created{handle, name + ".new" + std::to_string(handle)};
+    files[created.name] = "";
+    handles_[created.handle] = {created.name, 0, true};
+    return created;
 }
 
-int MemoryFileSystem::Write(int handle, const char* data, std::size_t size) {
+platform::Result<> MemoryFileSystem::Write(int handle, const char* data, std::size_t size) {
     ++writes;
     auto it = handles_.find(handle);
-    if (it == handles_.end() || !it->second.writing) return diskWriteError;
+    if (it == handles_.end() || !it->second.writing) return DosFailure(diskWriteError);
     if (failWriteNumber && --*failWriteNumber == 0) {
         failWriteNumber.reset();
-        return diskWriteError;
+        return DosFailure(diskWriteError);
     }
     files[it->second.name].append(data, size);
-    return 0;
+    return {};
 }
 
-int MemoryFileSystem::SyncAndClose(int handle) {
+platform::Result<> MemoryFileSystem::SyncAndClose(int handle) {
     const bool known = handles_.erase(handle) > 0;
-    if (!known || failSync) return diskWriteError;
-    return 0;
+    if (!known || failSync) return DosFailure(diskWriteError);
+    return {};
 }
 
-int MemoryFileSystem::Close(int handle) { return handles_.erase(handle) > 0 ? 0 : diskReadError; }
+platform::Result<> MemoryFileSystem::Close(int handle) {
+    if (handles_.erase(handle) == 0) return DosFailure(diskReadError);
+    return {};
+}
 
-int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-    if (failRename) return accessDenied;
+platform::Result<> MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (failRename) return DosFailure(accessDenied);
     auto it = files.find(from);
-    if (it == files.end()) return fileNotFound;
+    if (it == files.end()) return DosFailure(fileNotFound);
     files[to] = it->second;
     files.erase(from);
-    return 0;
+    return {};
 }
 
-int MemoryFileSystem::Remove(const std::string& name) { return files.erase(name) > 0 ? 0 : fileNotFound; }
+platform::Result<> MemoryFileSystem::Remove(const std::string& name) {
+    if (files.erase(name) == 0) return DosFailure(fileNotFound);
+    return {};
+}
 
 }  // namespace testing_support

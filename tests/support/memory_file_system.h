@@ -32,14 +32,14 @@ public:
     // Names are found as DOS finds them, over the folders the names of `files` and `unreadable`
     // make.
     std::string Locate(std::string_view name) override;
-    int OpenRead(const std::string& name, int& handle) override;
-    int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
-    int CreateBeside(const std::string& name, int& handle, std::string& createdName) override;
-    int Write(int handle, const char* data, std::size_t size) override;
-    int SyncAndClose(int handle) override;
-    int Close(int handle) override;
-    int Rename(const std::string& from, const std::string& to) override;
-    int Remove(const std::string& name) override;
+    platform::Result<int> OpenRead(const std::string& name) override;
+    platform::Result<std::size_t> Read(int handle, char* buffer, std::size_t size) override;
+    platform::Result<platform::CreatedFile> CreateBeside(const std::string& name) override;
+    platform::Result<> Write(int handle, const char* data, std::size_t size) override;
+    platform::Result<> SyncAndClose(int handle) override;
+    platform::Result<> Close(int handle) override;
+    platform::Result<> Rename(const std::string& from, const std::string& to) override;
+    platform::Result<> Remove(const std::string& name) override;
 
     // Handles still open.
     std::size_t OpenHandles() const { return handles_.size(); }

@@ -153,10 +153,9 @@ TEST(Confinement, TheChildReachesOnlyWhatItWasGiven) {
     ASSERT_EQ(listen(abstractListener, 4), 0);
     const pid_t parent = getpid();
 
-    std::string problem;
-    const std::unique_ptr<platform::Confinement> confinement =
-        platform::Confinement::Prepare({{writable}, {readable, "/usr", "/lib", "/lib64"}, {"/dev/null"}, {}}, problem);
-    ASSERT_NE(confinement, nullptr) << problem;
+    const platform::Result<std::unique_ptr<platform::Confinement>> confinement =
+        platform::Confinement::Prepare({{writable}, {readable, "/usr", "/lib", "/lib64"}, {"/dev/null"}, {}});
+    ASSERT_TRUE(confinement) << confinement.error().message;
 
     std::vector<Attempt> attempts = {
         {"make a file in the writable folder", true,
@@ -214,7 +213,7 @@ TEST(Confinement, TheChildReachesOnlyWhatItWasGiven) {
     attempts.push_back({"make a namespace", false, [] { return Answer(unshare(CLONE_NEWUTS)); }});
 #endif
     int applyError = 0;
-    const std::vector<int> answers = RunConfined(*confinement, attempts, applyError);
+    const std::vector<int> answers = RunConfined(**confinement, attempts, applyError);
     ASSERT_EQ(applyError, 0) << std::strerror(applyError);
     ASSERT_EQ(answers.size(), attempts.size());
     for (std::size_t k = 0; k < attempts.size(); ++k) {
@@ -259,10 +258,9 @@ TEST(Confinement, PathnameSocketsOutsideAreRefusedWhereTheKernelCanTell) {
         listeners.push_back(fd);
         addresses.push_back(address);
     }
-    std::string problem;
-    const std::unique_ptr<platform::Confinement> confinement =
-        platform::Confinement::Prepare({{}, {"/usr", "/lib", "/lib64"}, {}, {given}}, problem);
-    ASSERT_NE(confinement, nullptr) << problem;
+    const platform::Result<std::unique_ptr<platform::Confinement>> confinement =
+        platform::Confinement::Prepare({{}, {"/usr", "/lib", "/lib64"}, {}, {given}});
+    ASSERT_TRUE(confinement) << confinement.error().message;
     const std::vector<Attempt> attempts = {
         {"connect to a socket in a given folder", true,
          [&] {
@@ -276,7 +274,7 @@ TEST(Confinement, PathnameSocketsOutsideAreRefusedWhereTheKernelCanTell) {
          }},
     };
     int applyError = 0;
-    const std::vector<int> answers = RunConfined(*confinement, attempts, applyError);
+    const std::vector<int> answers = RunConfined(**confinement, attempts, applyError);
     ASSERT_EQ(applyError, 0) << std::strerror(applyError);
     ASSERT_EQ(answers.size(), attempts.size());
     EXPECT_EQ(answers[0], 0) << std::strerror(answers[0]);
@@ -286,15 +284,14 @@ TEST(Confinement, PathnameSocketsOutsideAreRefusedWhereTheKernelCanTell) {
 
 TEST(Confinement, DescribesWhatItApplies) {
     const platform::ConfinementSupport support = platform::QueryConfinementSupport();
-    std::string problem;
-    const std::unique_ptr<platform::Confinement> confinement = platform::Confinement::Prepare({}, problem);
+    const platform::Result<std::unique_ptr<platform::Confinement>> confinement = platform::Confinement::Prepare({});
     if (!support.Available()) {
-        EXPECT_EQ(confinement, nullptr);
-        EXPECT_FALSE(problem.empty());
-        GTEST_SKIP() << problem;
+        EXPECT_FALSE(confinement);
+        EXPECT_FALSE(confinement.error().message.empty());
+        GTEST_SKIP() << confinement.error().message;
     }
-    ASSERT_NE(confinement, nullptr) << problem;
-    const std::string description = confinement->Describe();
+    ASSERT_TRUE(confinement) << confinement.error().message;
+    const std::string description = (*confinement)->Describe();
     EXPECT_EQ(description.rfind("Landlock ABI " + std::to_string(support.landlockAbi) + ": files", 0), 0U)
         << description;
     EXPECT_NE(description.find("no new privileges"), std::string::npos) << description;
