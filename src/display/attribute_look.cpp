@@ -72,7 +72,14 @@ bool ShowsBrightBackgrounds(ColourMode mode, int pairs) {
 
 Look LookOf(std::uint8_t attribute, ColourMode mode, Bit7 bit7) {
     if (mode == ColourMode::monochrome) return MonochromeLook(attribute, bit7);
-    const Palette palette = PaletteOf(mode);
+    // Every mode's palette, worked out once: a screen asks for thousands of looks.
+    constexpr std::size_t modes = static_cast<std::size_t>(ColourMode::monochrome) + 1;
+    static const std::array<Palette, modes> palettes = [] {
+        std::array<Palette, modes> all{};
+        for (std::size_t m = 0; m < all.size(); ++m) all[m] = PaletteOf(static_cast<ColourMode>(m));
+        return all;
+    }();
+    const Palette& palette = palettes[static_cast<std::size_t>(mode)];
     const bool bitSet = (attribute & blinkBit) != 0;
     const int fg = attribute & 0x0F;
     int bg = (attribute >> 4) & 0x07;

@@ -19,16 +19,23 @@ constexpr std::size_t chunkSize = 4096;
 std::optional<SauceRecord> ReadFileSauce(core::Reader& r) {
     auto& file = r.platform.dataFile;
     file.OpenRead(r.state.articleFileName);
-    // Only the end of the file can hold the record: keep the last tailSize bytes read.
-    std::string tail;
+    // Only the end of the file can hold the record: the last tailSize bytes read are kept in a
+    // ring, which grows only as far as a short file needs.
+    std::string ring;
+    std::size_t next = 0;  // where the ring's next byte goes once it is full
     std::uint64_t size = 0;
-    for (int c = file.Get(); c >= 0; c = file.Get()) {
-        tail.push_back(static_cast<char>(c));
-        ++size;
-        if (tail.size() >= 2 * SauceRecord::tailSize) tail.erase(0, tail.size() - SauceRecord::tailSize);
+    for (int c = file.Get(); c >= 0; c = file.Get(), ++size) {
+        if (ring.size() < SauceRecord::tailSize) {
+            ring.push_back(static_cast<char>(c));
+            continue;
+        }
+        ring[next] = static_cast<char>(c);
+        if (++next == ring.size()) next = 0;
     }
     file.Close();
-    return ReadSauceRecord(tail, size);
+    // The ring's oldest byte is at `next`.
+    std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(next), ring.end());
+    return ReadSauceRecord(ring, size);
 }
 
 bool IsArtFile(std::string_view fileName, const std::optional<SauceRecord>& sauce) {

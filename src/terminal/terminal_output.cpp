@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "system/fatal_signals.h"
 
@@ -36,9 +39,17 @@ TerminalStrings LoadedStrings() {
         if (format.empty()) return nullptr;
         return [format](int a, int b) { return WithoutPadding(tiparm(format.c_str(), a, b)); };
     };
+    // A screen uses a few colours many times over: each colour's string is expanded once.
     auto withOne = [](const std::string& format, int (*map)(int)) -> std::function<std::string(int)> {
         if (format.empty()) return nullptr;
-        return [format, map](int a) { return WithoutPadding(tiparm(format.c_str(), map != nullptr ? map(a) : a)); };
+        auto expanded = std::make_shared<std::vector<std::pair<int, std::string>>>();
+        return [format, map, expanded](int a) {
+            for (const auto& [colour, text] : *expanded) {
+                if (colour == a) return text;
+            }
+            expanded->emplace_back(a, WithoutPadding(tiparm(format.c_str(), map != nullptr ? map(a) : a)));
+            return expanded->back().second;
+        };
     };
     strings.move = withTwo(Text("cup"));
     strings.toColumn = withOne(Text("hpa"), nullptr);

@@ -72,13 +72,4 @@ int NearestPalette256(Rgb colour) {
     return best;
 }
 
-const std::array<int, 16>& VgaInPalette256() {
-    static const std::array<int, 16> table = [] {
-        std::array<int, 16> indices{};
-        for (std::size_t i = 0; i < vgaColours.size(); ++i) indices[i] = NearestPalette256(vgaColours[i]);
-        return indices;
-    }();
-    return table;
-}
-
 }  // namespace platform

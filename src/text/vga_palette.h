@@ -57,7 +57,11 @@ double ColourDifference(Rgb a, Rgb b);
 // The entry 16-255 that looks nearest to `colour` by ColourDifference; the lower index on a tie.
 int NearestPalette256(Rgb colour);
 
-// NearestPalette256 of each VGA colour, worked out once.
-const std::array<int, 16>& VgaInPalette256();
+// NearestPalette256 of each VGA colour, in PC colour order. Written out rather than worked out
+// at the start, so that the reader shows the 256-colour mode without loading the floating-point
+// library; the tests hold it to the rule.
+inline constexpr std::array<int, 16> vgaInPalette256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                        240, 63, 83, 87, 203, 207, 227, 231};
+constexpr const std::array<int, 16>& VgaInPalette256() { return vgaInPalette256; }
 
 }  // namespace platform

@@ -54,6 +54,8 @@ TEST(Palette256, VgaColoursGetTheirNearestDistinctEntries) {
     for (std::size_t pc = 0; pc < 16; ++pc) {
         SCOPED_TRACE(cases[pc].name);
         EXPECT_EQ(table[pc], cases[pc].index);
+        // The written-out table is the rule's own answer.
+        EXPECT_EQ(table[pc], platform::NearestPalette256(platform::vgaColours[pc]));
         EXPECT_EQ(Palette256Colour(table[pc]).Packed(), cases[pc].shows);
         // The entry stands for this PC colour alone: of all sixteen, it looks nearest to this one.
         std::size_t nearestPc = 0;

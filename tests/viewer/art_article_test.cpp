@@ -96,18 +96,25 @@ TEST_F(ArtArticleTest, WhatSauceMakesOfAFile) {
         std::string file;
         SauceFields sauce;
         bool art;
+        std::string before = {};  // codes that draw nothing, ahead of the work
     };
+    // Far more bytes than the end of a file that can hold a record, and no multiple of any
+    // buffer's size.
+    std::string longRun;
+    for (int k = 0; k < 9001; ++k) longRun += esc + "0m";
     const Case cases[] = {
         {"a .TXT with an ANSi record", "SOL.TXT", {}, true},
         {"a .TXT with an ANSiMation record", "SOL.TXT", {.fileType = 2}, true},
         {"a .ANS with an ASCII record", "SOL.ANS", {.fileType = 0}, false},
         {"a .ANS whose record has no Ctrl-Z before it", "SOL.ANS", {.ctrlZ = false}, true},
+        {"a long .TXT with an ANSi record and comments", "SOL.TXT", {.comments = {"Rad 1", "Rad 2"}}, true, longRun},
+        {"a long .ANS with an ASCII record", "SOL.ANS", {.fileType = 0}, false, longRun},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestReader fresh;
         fresh.files.files["LUMORA.CFG"] = CrLfLines({"Numret", "Skribent", "[END]", "Entry", c.file, "1", "1"});
-        fresh.files.files[c.file] = esc + "32mGr\x94n" + SauceTrailer(c.sauce);
+        fresh.files.files[c.file] = c.before + esc + "32mGr\x94n" + SauceTrailer(c.sauce);
         fresh.state().articleCount = 1;
         fresh.state().articleKind[1] = core::PlainText;
         fresh.state().currentArticle = 1;
