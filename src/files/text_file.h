@@ -44,6 +44,15 @@ public:
         if (c >= 0) ++position_;
         return c;
     }
+    // The bytes read ahead and not yet taken, read from the file first when none are left:
+    // empty only at the true end of the file. For a reader that takes a run of bytes at once
+    // (Skip), where Get would take them one by one.
+    std::string_view Buffered() {
+        if (position_ >= size_) Fill();
+        return {buffer_ + position_, size_ - position_};
+    }
+    // Takes the next `count` bytes of Buffered().
+    void Skip(std::size_t count) { position_ += count; }
     void Close();
     bool IsOpen() const { return handle_ >= 0; }
     const std::string& Name() const { return name_; }

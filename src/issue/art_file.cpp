@@ -24,13 +24,19 @@ std::optional<SauceRecord> ReadFileSauce(core::Reader& r) {
     std::string ring;
     std::size_t next = 0;  // where the ring's next byte goes once it is full
     std::uint64_t size = 0;
-    for (int c = file.Get(); c >= 0; c = file.Get(), ++size) {
-        if (ring.size() < SauceRecord::tailSize) {
-            ring.push_back(static_cast<char>(c));
-            continue;
+    for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
+        file.Skip(ahead.size());
+        size += ahead.size();
+        const std::size_t growth = std::min(ahead.size(), SauceRecord::tailSize - ring.size());
+        ring.append(ahead.substr(0, growth));
+        // Once full, the ring takes the rest over its oldest bytes, up to its end and on from
+        // its start.
+        for (std::string_view rest = ahead.substr(growth); !rest.empty();) {
+            const std::size_t piece = std::min(rest.size(), ring.size() - next);
+            ring.replace(next, piece, rest.substr(0, piece));
+            rest.remove_prefix(piece);
+            next = (next + piece) % ring.size();
         }
-        ring[next] = static_cast<char>(c);
-        if (++next == ring.size()) next = 0;
     }
     file.Close();
     // The ring's oldest byte is at `next`.

@@ -1,6 +1,7 @@
 // The reading steps: lines kept to a length, lines passed over, numbers in decimal and "$" hex.
 #include "issue/text_reading.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,16 @@ constexpr int lineFeed = 10;
 constexpr std::size_t maxNumberText = 32;
 
 bool AtEndOfFile(int c) { return c < 0 || c == platform::TextFile::ctrlZ; }
+
+// How many of `bytes` belong to the line: those before its CR or the Ctrl-Z that ends the file.
+std::size_t LineRun(std::string_view bytes) {
+    std::size_t run = 0;
+    while (run < bytes.size() && bytes[run] != static_cast<char>(carriageReturn) &&
+           bytes[run] != static_cast<char>(platform::TextFile::ctrlZ)) {
+        ++run;
+    }
+    return run;
+}
 
 // The value of an optionally signed decimal or "$" hexadecimal text, or nothing when the text
 // has another form or the value lies outside the signed 32-bit range. Hexadecimal text is a
@@ -85,16 +96,20 @@ std::string ReadLine(platform::TextFile& file, std::size_t keep, LineExtent& ext
     extent.length = 0;
     std::string kept;
     kept.reserve(keep < 128 ? keep : 128);
+    // A run of the bytes read ahead at a time: up to a CR, the Ctrl-Z that ends the file, or
+    // the end of what is buffered.
     for (;;) {
-        const int c = file.Peek();
-        if (AtEndOfFile(c)) break;
+        const std::string_view ahead = file.Buffered();
+        if (ahead.empty()) break;
+        const std::size_t run = LineRun(ahead);
+        extent.length += run;
+        if (kept.size() < keep) kept.append(ahead.substr(0, std::min(run, keep - kept.size())));
+        file.Skip(run);
+        if (run == ahead.size()) continue;
+        if (ahead[run] != static_cast<char>(carriageReturn)) break;  // Ctrl-Z: the end of the file
         file.Get();
-        if (c == carriageReturn) {
-            if (file.Peek() == lineFeed) file.Get();
-            break;
-        }
-        ++extent.length;
-        if (kept.size() < keep) kept += static_cast<char>(c);
+        if (file.Peek() == lineFeed) file.Get();
+        break;
     }
     return kept;
 }

@@ -52,12 +52,24 @@ TEST(ReadLine, KeepsTheLineUpToItsEndAndFollowsTheLineEndRules) {
         {"the last line without its line end", "ab\r\ncd", 80, {"ab", "cd"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        OpenFile f(c.bytes);
-        std::vector<std::string> got;
-        while (!f.file.AtEnd()) got.push_back(issue::ReadLine(f.file, c.keep));
-        EXPECT_EQ(got, c.lines);
-        EXPECT_EQ(issue::ReadLine(f.file, c.keep), "");  // at the end: empty text, no stop
+        // A line is read a run of bytes at a time: the same lines however the reads cut the file
+        // (a CR apart from its LF, a kept part cut short across reads).
+        for (const std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(chunk));
+            OpenFile f(c.bytes);
+            f.files.readChunk = chunk;
+            std::vector<std::string> got;
+            while (!f.file.AtEnd()) {
+                issue::LineExtent extent;
+                got.push_back(issue::ReadLine(f.file, c.keep, extent));
+                // The extent is the whole line in the file, of which the kept text is the start.
+                const std::string_view whole = std::string_view(c.bytes).substr(extent.start, extent.length);
+                EXPECT_EQ(whole.find_first_of("\r\x1A"), std::string_view::npos);
+                EXPECT_EQ(whole.substr(0, c.keep), got.back());
+            }
+            EXPECT_EQ(got, c.lines);
+            EXPECT_EQ(issue::ReadLine(f.file, c.keep), "");  // at the end: empty text, no stop
+        }
     }
 }
 
