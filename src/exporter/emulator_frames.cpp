@@ -57,16 +57,13 @@ EntryFrame EmulatorFrameTaker::Take(const PageProgram& program, std::string_view
     run.stillMilliseconds = still_;
     run.timeLimitMilliseconds = limit_;
     run.keys = std::string(keys);
-    platform::SavedFrame saved;
-    int code = 0;
-    std::string problem;
-    {
+    platform::Result<platform::SavedFrame> ran = [&] {
         const InFolder inCopy(copy->Path());
         platform::DosEmulator emulator(environment_);
-        code = emulator.RunHeadless(program.program, program.tail, run, saved);
-        problem = emulator.Problem();
-    }
-    if (code != 0) return {std::nullopt, false, FailedStart(code, problem)};
+        return emulator.RunHeadless(program.program, program.tail, run);
+    }();
+    if (!ran) return {std::nullopt, false, FailedStart(ran.error().code, ran.error().message)};
+    platform::SavedFrame& saved = *ran;
     if (saved.frames == 0 || saved.frame.width <= 0 || saved.frame.height <= 0) {
         return {std::nullopt, false, "programmet visade ingenting på skärmen innan det slutade."};
     }
