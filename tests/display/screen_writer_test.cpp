@@ -112,10 +112,10 @@ TEST(ScreenWriterTest, ARowThatComesInIsOneScrollAndItsTextWithoutAResetAfter) {
     screen.SetCursorShape(1, 0);
     DrawLines(screen, 1, 0x0F);
     const std::string first = writer.Update(screen);
-    // The whole screen: cleared in the defaults, blank rows as one erase each in the colours
-    // joined into one code, the next row's start as a carriage return and a line feed, and only
-    // the foreground changed for the text.
-    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J\x1b[37;40m\x1b[K\r\n\x1b[97mRad 1\x1b[K\r\nRad 2"))
+    // The whole screen: the whole terminal as the scroll region, cleared in the colours of its
+    // blanks, so that no blank is written; the next row's start as a carriage return and a line
+    // feed, and only the foreground changed for the text.
+    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[37;40m\x1b[1;25r\x1b[H\x1b[2J\r\n\x1b[97mRad 1\r\nRad 2\r\n"))
         << first;
 
     DrawLines(screen, 2, 0x0F);
@@ -159,7 +159,8 @@ TEST(ScreenWriterTest, AttributesGoOffTogetherAndPlainComesOnlyWhenNeeded) {
     screen.MoveCursor(1, 1);
     screen.currentAttribute = 0x8F;  // blinking
     screen.WriteChar('a');
-    EXPECT_EQ(writer.Update(screen), "\x1b[1;1H\x1b[5;97;40ma");
+    // The screen's clear left the cursor at the top left.
+    EXPECT_EQ(writer.Update(screen), "\x1b[5;97;40ma");
     screen.currentAttribute = 0x0F;
     screen.WriteChar('b');
     // Blink off is all attributes off, and the colours again after that.
@@ -281,6 +282,30 @@ TEST(ScreenWriterTest, ABlankEndIsErasedInThePenInForceInEveryMode) {
         ASSERT_NE(word, std::string::npos) << bytes;
         EXPECT_EQ(bytes.substr(word + 2), c.afterWord);
     }
+}
+
+// A line feed scrolls at the bottom of the scroll region, which curses may have left anywhere
+// (a terminal first taken at another size): the next row is reached with one only once the
+// writer has set the region to the whole terminal itself.
+TEST(ScreenWriterTest, TheNextRowIsReachedWithALineFeedOnlyInAKnownRegion) {
+    ScreenWriter writer(Xterm(), ColourMode::monochrome);
+    writer.SetSize(25, 80);
+    writer.TakeAsCleared();
+    CellScreen screen;
+    screen.SetCursorShape(1, 0);
+    screen.MoveCursor(1, 24);
+    screen.WriteText("a");
+    screen.MoveCursor(1, 25);
+    screen.WriteText("b");
+    // Nothing to clear (monochrome blanks are the terminal's own): moves, and none of them relative
+    // to a cursor that curses may have left anywhere.
+    EXPECT_EQ(writer.Update(screen), "\x1b[24;1Ha\x1b[25;1Hb");
+
+    // Once the writer has cleared the terminal, the region is its own.
+    writer.Forget();
+    screen.MoveCursor(1, 24);
+    screen.WriteText("c");
+    EXPECT_EQ(writer.Update(screen), "\x1b(B\x1b[m\x1b[1;25r\x1b[H\x1b[2J\x1b[24;1Hc\r\nb");
 }
 
 }  // namespace
