@@ -454,19 +454,44 @@ TEST(BadStart, WithoutTerminalRefusesOnOneLineAndWritesNothingElse) {
     EXPECT_EQ(issue.Snapshot(), before);
 }
 
+// Compiles the terminfo source `source` into the database folder `folder` with tic.
+void CompileDescription(const std::string& source, const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "description.src";
+    std::ofstream(file) << source;
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::execlp("tic", "tic", "-x", "-o", folder.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("tic failed");
+}
+
 TEST(BadStart, TerminalOfUnknownTypeRefusesOnOneLine) {
     struct Case {
         const char* name;
         std::optional<std::string> term;  // nothing: TERM not set
+        bool ownDescription = false;      // TERM names the description below, in a database of its own
     };
     const Case cases[] = {
         {"unknown type", "nosuchterm-xyz"},
         {"empty TERM", ""},
         {"no TERM", std::nullopt},
-        {"a terminal that cannot place the cursor", "dumb"},
+        {"a generic terminal", "dumb"},
+        // Curses starts on it (it is neither generic nor hard copy), and is let go unseen.
+        {"a terminal that cannot place the cursor", "lumora-nocup", true},
     };
     IssueFolder issue;
     WriteIssue(issue);
+    e2e::TempDirectory descriptions;
+    CompileDescription("lumora-nocup|a screen without cursor addressing,\n"
+                       "\tam, cols#80, lines#25, bel=^G, cr=\\r, cud1=\\n, ind=\\n, clear=\\E[H\\E[2J,\n"
+                       "\tsmcup=\\E[?1049h, rmcup=\\E[?1049l, sgr0=\\E[m, setaf=\\E[3%p1%dm, colors#8, pairs#64,\n",
+                       descriptions.path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SessionOptions options = issue.Reader();  // xterm keys for the harness; the reader's TERM below
@@ -475,6 +500,7 @@ TEST(BadStart, TerminalOfUnknownTypeRefusesOnOneLine) {
         } else {
             options.removeEnvironment.push_back("TERM");
         }
+        if (c.ownDescription) options.environment["TERMINFO"] = descriptions.path.string();
         PtySession s(options);
         auto status = s.WaitForExit();
         ASSERT_TRUE(status) << "still running\n" << s.Dump();
