@@ -17,6 +17,18 @@
 #undef columns
 #undef lines
 
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMORA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(LUMORA_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -126,6 +138,17 @@ std::string ResetBytes() {
     }
     return bytes;
 }
+
+// While one lives, the leak checker of the sanitizer builds reports nothing allocated: for a
+// library's own memory that it keeps to the end. Nothing in other builds.
+struct LibraryAllocations {
+#if defined(LUMORA_LEAK_CHECKED)
+    LibraryAllocations() { __lsan_disable(); }
+    ~LibraryAllocations() { __lsan_enable(); }
+    LibraryAllocations(const LibraryAllocations&) = delete;
+    LibraryAllocations& operator=(const LibraryAllocations&) = delete;
+#endif
+};
 
 // Why curses could not start on `type`: its description is missing or unreadable (read again
 // for the reason, the start having failed), or curses failed on it. Throws std::bad_alloc when
@@ -240,7 +263,12 @@ Result<void> Terminal::Impl::Start(const std::string& type) {
     // curses reads TERM's description, the only read of it: the checks and the colour choice
     // take it from curses. Until the first update curses has written nothing to the terminal.
     errno = 0;
-    cursesScreen = newterm(type.c_str(), stdout, stdin);
+    {
+        // Where it cannot start, curses keeps the screen it began (its "pre-screen") and never
+        // frees it; the leak checker of the sanitizer builds is told that this is the library's.
+        [[maybe_unused]] const LibraryAllocations curses;
+        cursesScreen = newterm(type.c_str(), stdout, stdin);
+    }
     if (cursesScreen == nullptr) return Fail(WhyCursesCannotStart(type));
     set_term(cursesScreen);
     if (Capability("cup") == nullptr) {
