@@ -70,8 +70,8 @@ void Interpreter::Start(const demo::BatchStep& step) {
     std::cerr.flush();
     platform::ProcessEnvironment environment;
     platform::PosixProgramRunner runner(environment);
-    const int dosCode = runner.Run(program, line.substr(program.size()));
-    if (dosCode != 0) Report(demo::StartFailure(dosCode, demo::ShownText(program)));
+    const platform::Result<> ran = runner.Run(program, line.substr(program.size()));
+    if (!ran) Report(demo::StartFailure(ran.error().code, demo::ShownText(program)));
 }
 
 void Interpreter::RunLine(std::string_view line) {

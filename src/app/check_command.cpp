@@ -102,7 +102,7 @@ bool ReportFixes(const std::vector<check::FixedFile>& fixed, bool dryRun, const 
             std::fprintf(stderr, "lumora: check: fixed %s: %s\n", name.c_str(), f.what.c_str());
         } else {
             std::fprintf(stderr, "lumora: check: could not write %s; it is unchanged (%s)\n", name.c_str(),
-                         check::Printable(f.why).c_str());
+                         check::Printable(f.failure ? f.failure->message : std::string()).c_str());
         }
     }
     return true;

@@ -25,13 +25,13 @@ constexpr int usageError = 1;
 bool IsRunSwitch(std::string_view argument) { return argument == "/C" || argument == "/c"; }
 
 // Runs the batch file `name` with `tail` through the emulator's command interpreter.
-int RunBatchFile(platform::DosEmulator& emulator, const std::string& name, const std::string& tail) {
+platform::Result<> RunBatchFile(platform::DosEmulator& emulator, const std::string& name, const std::string& tail) {
     const std::string path = platform::LocateFile(name);
-    if (!platform::IsRegularFile(path)) return platform::dos::fileNotFound;
+    if (!platform::IsRegularFile(path)) return platform::Fail(platform::dos::fileNotFound, {});
     // The name reaches DOS's command line: only a plain name may, never a redirection.
-    if (!platform::IsPlainDosPath(path)) return platform::dos::fileNotFound;
+    if (!platform::IsPlainDosPath(path)) return platform::Fail(platform::dos::fileNotFound, {});
     const std::string dosPath = platform::DosPathOf(path);
-    if (dosPath.empty()) return platform::dos::pathNotFound;
+    if (dosPath.empty()) return platform::Fail(platform::dos::pathNotFound, {});
     std::string commandTail = "/C " + dosPath;
     if (!tail.empty()) commandTail += " " + tail;
     return emulator.Run(platform::dosCommandInterpreter, commandTail);
@@ -51,13 +51,12 @@ int main(int argc, char** argv) {
 
     platform::ProcessEnvironment environment;
     platform::PosixProgramRunner runner(environment);
-    const int code =
+    const platform::Result<> ran =
         platform::HasExtension(name, ".BAT") ? RunBatchFile(runner.Emulator(), name, tail) : runner.Run(name, tail);
-    if (code != 0) {
-        const std::string& problem = runner.Emulator().Problem();
-        // The name is the issue's, and so may be the problem's text: neither drives the terminal.
-        std::cerr << "lumora-command: " << platform::QuotedForTerminal(name) << ": "
-                  << platform::QuotedForTerminal(problem.empty() ? platform::DosErrorMeaning(code) : problem) << '\n';
-    }
+    if (ran) return 0;
+    const auto& [code, problem] = ran.error();
+    // The name is the issue's, and so may be the problem's text: neither drives the terminal.
+    std::cerr << "lumora-command: " << platform::QuotedForTerminal(name) << ": "
+              << platform::QuotedForTerminal(problem.empty() ? platform::DosErrorMeaning(code) : problem) << '\n';
     return code;
 }

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         if (watch.NotedSignal() != 0) watch.EndByNotedSignal();
     }
     if (!kind) return Refuse(kind.error().message);
-    Send(source::UnpackedLine(*kind, source::ContentDigest(fd)));
+    // Without a digest the reader keeps no colours for the archive; the unpack stands.
+    Send(source::UnpackedLine(*kind, source::ContentDigest(fd).value_or(std::string())));
     ::close(fd);
     return unpackedExit;
 }

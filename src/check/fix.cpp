@@ -40,7 +40,7 @@ bool HasHighBytes(const std::string& text) {
 // The repaired bytes of `bytes` and what was done, or nothing to do.
 std::optional<FixedFile> Repair(const std::string& name, const std::string& bytes, bool convertText, bool expandTabs,
                                 std::string& out) {
-    FixedFile fixed{name, {}, false, false, false, {}};
+    FixedFile fixed{name, {}, false, false, std::nullopt};
     out = bytes;
     std::size_t first = 0;
     if (convertText && IsModernUtf8(out, first)) {
@@ -150,7 +150,7 @@ std::optional<Planned> Open(IssueFolder& folder, const std::vector<FolderFile>& 
     const auto it = std::find_if(listed.begin(), listed.end(), [&](const FolderFile& f) { return f.name == name; });
     if (it == listed.end() || it->link || it->dosProgram) return std::nullopt;
     Planned planned;
-    planned.change = FixedFile{name, {}, false, false, false, {}};
+    planned.change = FixedFile{name, {}, false, false, std::nullopt};
     switch (folder.OpenForRepair(name, maxRepairedBytes, planned.file)) {
     case RepairOpening::skipped: return std::nullopt;
     case RepairOpening::tooLarge: planned.change.tooLarge = true; return planned;
@@ -215,8 +215,7 @@ std::vector<FixedFile> FixIssue(IssueFolder& folder, bool dryRun) {
         if (!dryRun && !p.change.tooLarge) {
             const platform::Result<> replaced = folder.ReplaceRepaired(p.change.name, p.file, p.bytes);
             p.change.written = replaced.has_value();
-            p.change.failed = !p.change.written;
-            if (!replaced) p.change.why = replaced.error().message;
+            if (!replaced) p.change.failure = replaced.error();
         }
         fixed.push_back(p.change);
         return !p.change.tooLarge;

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "check/check.h"
+#include "system/result.h"
 
 namespace check {
 
 struct FixedFile {
     std::string name;
-    std::string what;      // e.g. "line ends made CR LF"
-    bool written = false;  // false on a dry run or when writing failed
-    bool failed = false;
-    bool tooLarge = false;  // larger than maxRepairedBytes: refused, and the repair stopped there
-    std::string why;        // why writing failed, for a person
+    std::string what;                        // e.g. "line ends made CR LF"
+    bool written = false;                    // false on a dry run or when writing failed
+    bool tooLarge = false;                   // larger than maxRepairedBytes: refused, and the repair stopped there
+    std::optional<platform::Error> failure;  // why writing failed, for a person; none when it did not
 };
 
 // The most bytes of one file that --fix repairs: as much as the checker holds of a file, far

@@ -30,7 +30,7 @@ struct QuietServices final : platform::Keyboard,
     void TakeBack(const platform::CellScreen&) override {}
     int ScreenMode() const override { return 3; }
     platform::TimeOfDay GetTimeOfDay() override { return {}; }
-    int Run(std::string_view, std::string_view) override { return 0; }
+    platform::Result<> Run(std::string_view, std::string_view) override { return {}; }
     std::string Get(std::string_view) override { return {}; }
 };
 

@@ -55,15 +55,6 @@ Palette PaletteOf(ColourMode mode) {
     return palette;
 }
 
-std::uint8_t SentAttribute(std::uint8_t character, std::uint8_t attribute, std::uint8_t before, ColourMode mode) {
-    const bool blank = character == ' ' || character == 0x00 || character == 0xFF;
-    constexpr std::uint8_t backgroundBits = 0x70;
-    if (mode != ColourMode::exact || !blank || (attribute & backgroundBits) != (before & backgroundBits)) {
-        return attribute;
-    }
-    return before;
-}
-
 bool ShowsBrightBackgrounds(ColourMode mode, int pairs) {
     const bool sixteenBackgrounds =
         mode == ColourMode::exact || mode == ColourMode::nearest256 || mode == ColourMode::sixteen;

@@ -65,10 +65,4 @@ bool ShowsBrightBackgrounds(ColourMode mode, int pairs);
 // the colours of PaletteOf(mode).
 Look LookOf(std::uint8_t attribute, ColourMode mode, Bit7 bit7 = Bit7::blink);
 
-// The attribute a cell holding `character` (code page 437) is sent with, `before` being the one
-// the cell before it was sent with. In direct colour every change of colour costs some twenty
-// bytes, so a blank there, which shows nothing but its background, keeps the foreground and
-// blink of the cell before it when their backgrounds agree. Every other cell is sent as it is.
-std::uint8_t SentAttribute(std::uint8_t character, std::uint8_t attribute, std::uint8_t before, ColourMode mode);
-
 }  // namespace platform

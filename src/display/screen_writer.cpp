@@ -26,6 +26,13 @@ bool SgrParameters(const std::string& code, std::string& parameters) {
 
 }  // namespace
 
+bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen) {
+    const bool blank = (glyph == U' ' || glyph == U'\u00A0') && !wanted.underline && !wanted.reverse;
+    if (!blank) return wanted == pen;
+    return wanted.background == pen.background && wanted.blink == pen.blink && wanted.underline == pen.underline &&
+           wanted.reverse == pen.reverse;
+}
+
 std::string JoinedCodes(const std::vector<std::string>& codes) {
     std::string out;
     std::string joined;  // the params of the SGR codes met since the last other string
@@ -86,11 +93,14 @@ ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, std::uint8_t att
     return cell;
 }
 
-bool ScreenWriter::LookAlike(const Cell& a, const Cell& b) const { return a.glyph == b.glyph && a.pen == b.pen; }
+bool ScreenWriter::LookAlike(const Cell& wanted, const Cell& shown, bool exactly) {
+    if (wanted.glyph != shown.glyph) return false;
+    return exactly ? wanted.pen == shown.pen : ShowsAlike(wanted.glyph, wanted.pen, shown.pen);
+}
 
-bool ScreenWriter::RowsAlike(const Row& a, const Row& b) const {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!LookAlike(a[i], b[i])) return false;
+bool ScreenWriter::RowsAlike(const Row& wanted, const Row& shown) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!LookAlike(wanted[i], shown[i])) return false;
     }
     return true;
 }
@@ -101,11 +111,23 @@ bool ScreenWriter::CanEraseTo(const Cell& blank) const {
     // Without back colour erase the terminal erases to its defaults; an erase reaches the
     // terminal's right edge, so beside a screen narrower than the terminal only the default
     // background may be erased to.
-    if (!strings_.backColourErase) return blank.pen == Pen{};
+    if (!strings_.backColourErase) return ShowsAlike(U' ', blank.pen, Pen{});
     return columns_ == CellScreen::columns || blank.pen.background == -1;
 }
 
-bool ScreenWriter::ShowsInPen(const Cell& cell) const { return penKnown_ && cell.pen == pen_; }
+bool ScreenWriter::ShowsInPen(const Cell& cell) const { return penKnown_ && ShowsAlike(cell.glyph, cell.pen, pen_); }
+
+Pen ScreenWriter::PenFor(const Cell& cell) const {
+    if (!penKnown_) return cell.pen;
+    if (ShowsAlike(cell.glyph, cell.pen, pen_)) return pen_;
+    // A blank takes its background and the rest, and keeps the foreground and boldness in force
+    // where that is shorter: fewer codes, and no attributes turned off for it.
+    Pen pen = cell.pen;
+    pen.foreground = pen_.foreground;
+    pen.bold = pen_.bold;
+    if (!ShowsAlike(cell.glyph, cell.pen, pen)) return cell.pen;
+    return CodesFor(pen).size() < CodesFor(cell.pen).size() ? pen : cell.pen;
+}
 
 std::string ScreenWriter::Plain() {
     if (penKnown_ && pen_ == Pen{}) return {};
@@ -117,7 +139,13 @@ std::string ScreenWriter::Plain() {
 }
 
 void ScreenWriter::UsePen(const Pen& pen, std::string& out) {
-    if (penKnown_ && pen == pen_) return;
+    out += CodesFor(pen);
+    pen_ = pen;
+    penKnown_ = true;
+}
+
+std::string ScreenWriter::CodesFor(const Pen& pen) const {
+    if (penKnown_ && pen == pen_) return {};
     const bool turnsOff = !penKnown_ || (pen_.bold && !pen.bold) || (pen_.blink && !pen.blink) ||
                           (pen_.underline && !pen.underline) || (pen_.reverse && !pen.reverse);
     std::vector<std::string> codes;
@@ -144,9 +172,7 @@ void ScreenWriter::UsePen(const Pen& pen, std::string& out) {
         if (pen.background != from.background && strings_.background)
             codes.push_back(strings_.background(pen.background));
     }
-    out += JoinedCodes(codes);
-    pen_ = pen;
-    penKnown_ = true;
+    return JoinedCodes(codes);
 }
 
 void ScreenWriter::Go(int row, int column, std::string& out) {
@@ -156,6 +182,11 @@ void ScreenWriter::Go(int row, int column, std::string& out) {
         if (column == 0 && best.size() > 1) best = "\r";
         const std::string across = strings_.toColumn ? strings_.toColumn(column) : std::string();
         if (!across.empty() && across.size() < best.size()) best = across;
+    } else if (cursorRow_ >= 0 && row == cursorRow_ + 1 && column == 0 && !regionSet_ && !strings_.down.empty() &&
+               1 + strings_.down.size() < best.size()) {
+        // The start of the next row: a carriage return and one row down, which cannot scroll
+        // above the bottom row while no region is set.
+        best = "\r" + strings_.down;
     }
     out += best;
     cursorRow_ = row;
@@ -168,7 +199,7 @@ std::string ScreenWriter::MoveTo(int row, int column) {
     return out;
 }
 
-void ScreenWriter::WriteCell(int row, int column, const Cell& cell, std::string& out) {
+void ScreenWriter::WriteCell(int row, int column, const Cell& cell, bool exactly, std::string& out) {
     const bool lastCell = row == rows_ - 1 && column == columns_ - 1;
     // Where writing the terminal's last cell would scroll it, auto margins go off around it; a
     // terminal that cannot do that keeps its last cell as it is.
@@ -178,7 +209,7 @@ void ScreenWriter::WriteCell(int row, int column, const Cell& cell, std::string&
         return;
     }
     Go(row, column, out);
-    UsePen(cell.pen, out);
+    UsePen(exactly ? cell.pen : PenFor(cell), out);
     if (marginsOff) out += strings_.autoMarginsOff;
     AppendUtf8(out, cell.glyph);
     if (marginsOff) out += strings_.autoMarginsOn;
@@ -196,7 +227,7 @@ void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::s
     for (int c = 0; c < width; ++c) {
         const Cell& w = wanted[static_cast<std::size_t>(c)];
         const Cell& s = shown[static_cast<std::size_t>(c)];
-        const bool alike = LookAlike(w, s);
+        const bool alike = LookAlike(w, s, c == cursorColumn);
         changed[static_cast<std::size_t>(c)] = !alike;
         any = any || !alike;
     }
@@ -208,7 +239,7 @@ void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::s
     if (CanEraseTo(last)) {
         while (tail > 0 && tail - 1 != cursorColumn) {
             const Cell& c = wanted[static_cast<std::size_t>(tail - 1)];
-            if (c.glyph != U' ' || !(c.pen == last.pen)) break;
+            if (c.glyph != U' ' || !ShowsAlike(U' ', c.pen, last.pen)) break;
             --tail;
         }
         const bool tailChanged = std::find(changed.begin() + tail, changed.end(), true) != changed.end();
@@ -217,7 +248,7 @@ void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::s
 
     for (int c = 0; c < tail; ++c) {
         if (!changed[static_cast<std::size_t>(c)]) continue;
-        WriteCell(row, c, wanted[static_cast<std::size_t>(c)], out);
+        WriteCell(row, c, wanted[static_cast<std::size_t>(c)], c == cursorColumn, out);
         // A short run of unchanged cells up to the next changed one is written again.
         int next = c + 1;
         while (next < tail && !changed[static_cast<std::size_t>(next)]) ++next;
@@ -228,9 +259,10 @@ void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::s
     }
     if (tail < width) {
         Go(row, tail, out);
-        UsePen(last.pen, out);
+        UsePen(PenFor(last), out);
         out += strings_.clearToLineEnd;
-        for (int c = tail; c < width; ++c) shown[static_cast<std::size_t>(c)] = Cell{U' ', pen_};
+        const Pen fill = strings_.backColourErase ? pen_ : Pen{};
+        for (int c = tail; c < width; ++c) shown[static_cast<std::size_t>(c)] = Cell{U' ', fill};
     }
 }
 
@@ -271,7 +303,7 @@ void ScreenWriter::Scroll(const std::vector<Row>& wanted, std::string& out) {
     const std::size_t incoming = static_cast<std::size_t>(best.up ? best.bottom : best.top);
     const Cell& end = wanted[incoming][CellScreen::columns - 1];
     if (strings_.backColourErase && CanEraseTo(end)) {
-        UsePen(end.pen, out);
+        UsePen(PenFor(end), out);
     } else {
         out += Plain();
     }
@@ -301,7 +333,6 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
     }
     const auto& bytes = screen.Bytes();
     std::vector<Row> wanted(CellScreen::rows, Row(CellScreen::columns));
-    std::uint8_t sentBefore = 0x07;  // what the cell before was sent with, in screen order
     // Bit 7 of every cell is blink, or, while the screen asks for it, a bright background where
     // the terminal shows one and nothing where it does not. A cell whose look changes with it
     // differs from the one shown, and is written again.
@@ -311,15 +342,8 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
             const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
-            // Some terminals draw the cursor in its cell's foreground: that cell keeps its own.
-            const bool cursorHere = screen.CursorVisible() && row == screen.ScreenCursorRow() - 1 &&
-                                    column == screen.ScreenCursorColumn() - 1;
-            // A blank's look depends on bit 7 there too: no blank borrows the cell before's.
-            const std::uint8_t sent = cursorHere || screen.brightBackgrounds
-                                          ? bytes[offset + 1]
-                                          : SentAttribute(bytes[offset], bytes[offset + 1], sentBefore, mode_);
-            sentBefore = sent;
-            wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = CellOf(bytes[offset], sent, bit7);
+            wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                CellOf(bytes[offset], bytes[offset + 1], bit7);
         }
     }
     const bool cursorShown = screen.CursorVisible();

@@ -1,9 +1,9 @@
 // The bytes that bring a terminal from the cells it shows to the cells wanted: only the cells
-// that changed, a block of rows that moved by one row as one scroll of the terminal, colours and
-// video attributes in one code where the description's strings allow it, plain attributes put
-// back only when something else is to write, and the blank end of a row as one erase. Pure:
-// it works from the terminal's strings and its own record of what the terminal shows, and
-// never writes anything itself.
+// that look changed (a blank's foreground is not seen), a block of rows that moved by one row
+// as one scroll of the terminal, colours and video attributes in one code where the
+// description's strings allow it, plain attributes put back only when something else is to
+// write, and the blank end of a row as one erase. Pure: it works from the terminal's strings
+// and its own record of what the terminal shows, and never writes anything itself.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,7 @@ struct TerminalStrings {
     std::string clearScreen;     // clear: blanks everything, cursor to the top left
     std::string scrollForward;   // ind, at the bottom row of the region
     std::string scrollReverse;   // ri, at the top row of the region
+    std::string down;            // cud1: one row down, in the same column
     bool backColourErase = false;
     bool autoMargins = false;    // writing the last column moves the cursor to the next row
     bool eatsNewline = false;    // ... only when the next character comes (xenl)
@@ -47,6 +48,14 @@ struct Pen {
     bool reverse = false;
     friend bool operator==(const Pen&, const Pen&) = default;
 };
+
+// Whether a cell that is to show `glyph` in `wanted` looks just the same written with `pen`.
+// A blank (a space or a no-break space) that is neither underlined nor reversed shows nothing of
+// its foreground, so in every colour mode any foreground and any boldness will do (bold is only
+// a brighter or heavier foreground): the background, blink, underline and reverse must agree.
+// Blink stays: a console may show a blinking cell's background brighter. Every other cell
+// needs its own pen.
+bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen);
 
 class ScreenWriter {
 public:
@@ -80,15 +89,23 @@ private:
     using Row = std::vector<Cell>;
 
     Cell CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const;
-    bool LookAlike(const Cell& a, const Cell& b) const;
-    bool RowsAlike(const Row& a, const Row& b) const;
+    // Whether `shown` looks as `wanted` does. `exactly`: the pens must be the same too, as on
+    // the cursor's cell, which some terminals draw in its foreground.
+    static bool LookAlike(const Cell& wanted, const Cell& shown, bool exactly = false);
+    static bool RowsAlike(const Row& wanted, const Row& shown);
     // Scrolls a block of rows by one where that saves writing them; records the move in shown_.
     void Scroll(const std::vector<Row>& wanted, std::string& out);
     void WriteRow(int row, const Row& wanted, int cursorColumn, std::string& out);
-    void WriteCell(int row, int column, const Cell& cell, std::string& out);
-    // Whether writing `cell` again needs no new pen: it is what the pen in force shows.
+    // `exactly`: in the cell's own pen, even where another would look the same.
+    void WriteCell(int row, int column, const Cell& cell, bool exactly, std::string& out);
+    // Whether writing `cell` again needs no new pen: the pen in force shows it as it looks.
     bool ShowsInPen(const Cell& cell) const;
+    // The pen to write `cell` with: the one in force where that shows it as it looks, else one
+    // that changes as little of it as shows.
+    Pen PenFor(const Cell& cell) const;
     void UsePen(const Pen& pen, std::string& out);
+    // The codes that put `pen` in force.
+    std::string CodesFor(const Pen& pen) const;
     void Go(int row, int column, std::string& out);
     // A pen whose erase the terminal fills as `blank` shows: the blank's background, no
     // underline or reverse, and the screen as wide as the terminal or the default background.

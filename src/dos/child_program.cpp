@@ -9,16 +9,25 @@
 
 namespace platform {
 
-int PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
+namespace {
+
+// A start that failed for a reason the DOS code says in full.
+Unexpected<Error> NotStarted(int code) { return Fail(code, std::string()); }
+
+}  // namespace
+
+Result<> PosixProgramRunner::Run(std::string_view path, std::string_view parameters) {
     // A NUL byte would cut the path short and start another file than the one named.
-    if (path.empty() || path.find('\0') != std::string_view::npos) return dos::fileNotFound;
+    if (path.empty() || path.find('\0') != std::string_view::npos) return NotStarted(dos::fileNotFound);
     const std::string program = LocateFile(path);
     if (IsDosProgram(program)) {
         const std::string dosPath = DosPathOf(program);
-        return dosPath.empty() ? dos::pathNotFound : emulator_.Run(dosPath, parameters);
+        if (dosPath.empty()) return NotStarted(dos::pathNotFound);
+        return emulator_.Run(dosPath, parameters);
     }
     const int error = StartAndWait(program, SplitParameters(parameters), ChildOutput::shared, start_);
-    return error == 0 ? 0 : DosCodeOfStartError(error, program);
+    if (error != 0) return NotStarted(DosCodeOfStartError(error, program));
+    return {};
 }
 
 }  // namespace platform

@@ -21,9 +21,9 @@ public:
     explicit PosixProgramRunner(Environment& environment, const StartSignals& start = StartSignals::Capture())
         : start_(start), emulator_(environment, start) {}
     // Throws ReaderEnd::Signal when a signal that ends the reader came while the child ran.
-    int Run(std::string_view path, std::string_view parameters) override;
+    Result<> Run(std::string_view path, std::string_view parameters) override;
 
-    // The emulator DOS programs run in, and its Problem() after a failed run.
+    // The emulator DOS programs run in.
     DosEmulator& Emulator() { return emulator_; }
 
 private:

@@ -127,9 +127,8 @@ private:
     int error_ = 0;
 };
 
-// Writes the run's files into `work`; the DOS code and why, when that fails.
-std::optional<std::pair<int, std::string>> FillWorkFolder(const WorkFolder& work, DosVideo video,
-                                                          std::string_view dosPath, std::string_view tail) {
+// Writes the run's files into `work`; fails with the DOS code and why.
+Result<> FillWorkFolder(const WorkFolder& work, DosVideo video, std::string_view dosPath, std::string_view tail) {
     const bool onTerminal = video == DosVideo::terminal;
     const bool withLibrary = onTerminal || video == DosVideo::headless;
     if (!WriteNewFile(work.File(loaderName), DosLoaderImage()) ||
@@ -137,16 +136,19 @@ std::optional<std::pair<int, std::string>> FillWorkFolder(const WorkFolder& work
         !WriteNewFile(work.File(configurationName), EmulatorConfiguration(work.Path(), video)) ||
         (onTerminal && !WriteNewFile(work.File(shellMessagesName), quietShellMessages)) ||
         (withLibrary && !WriteNewFile(work.File(screenLibraryName), DosScreenImage()))) {
-        return std::pair{DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path()};
+        return Fail(DosErrorForErrno(errno), "cannot write the DOS emulator's work folder " + work.Path());
     }
     // Without the library the emulator would run the program unseen and deaf to the keyboard,
     // with no way out: it is not started then.
     if (withLibrary && !LibraryLoads(work.File(screenLibraryName))) {
-        return std::pair{dos::accessDenied, std::string("the DOS screen's library cannot be loaded (is Chafa, the "
-                                                        "Debian package libchafa0, installed?)")};
+        return Fail(dos::accessDenied,
+                    "the DOS screen's library cannot be loaded (is Chafa, the Debian package libchafa0, installed?)");
     }
-    return std::nullopt;
+    return {};
 }
+
+// DOS's own answer to the program: its code says it all.
+Unexpected<Error> DosRefused(int code) { return Fail(code, std::string()); }
 
 }  // namespace
 
@@ -290,12 +292,7 @@ std::string FindOnSearchPath(std::string_view name, std::string_view searchPath)
     }
 }
 
-int DosEmulator::Fail(int code, std::string problem) {
-    problem_ = std::move(problem);
-    return code;
-}
-
-int DosEmulator::CheckScreen(DosVideo video) {
+Result<> DosEmulator::CheckScreen(DosVideo video) {
     // Without a display the window would wait where nobody sees it.
     if (video == DosVideo::window && !DisplayAvailable(environment_)) {
         return Fail(dos::accessDenied, "no display for the DOS emulator: neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -304,12 +301,11 @@ int DosEmulator::CheckScreen(DosVideo video) {
     if (video == DosVideo::terminal && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
         return Fail(dos::accessDenied, "no terminal to show the DOS screen on");
     }
-    return 0;
+    return {};
 }
 
-int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
-    problem_.clear();
-    if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
+Result<> DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
+    if (dosPath.size() > dosPathCapacity) return DosRefused(dos::pathNotFound);
     const std::optional<DosVideo> video = ChosenDosVideo(environment_);
     const std::string variable(dosVideoVariable);
     if (!video) return Fail(dos::accessDenied, variable + " is none of window, terminal and none");
@@ -317,28 +313,29 @@ int DosEmulator::Run(std::string_view dosPath, std::string_view tail) {
     return Launch(*video, dosPath, tail, nullptr, nullptr);
 }
 
-int DosEmulator::RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run,
-                             SavedFrame& frame) {
-    problem_.clear();
-    if (dosPath.size() > dosPathCapacity) return dos::pathNotFound;
-    return Launch(DosVideo::headless, dosPath, tail, &run, &frame);
+Result<SavedFrame> DosEmulator::RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run) {
+    if (dosPath.size() > dosPathCapacity) return DosRefused(dos::pathNotFound);
+    SavedFrame frame;
+    if (Result<> ran = Launch(DosVideo::headless, dosPath, tail, &run, &frame); !ran)
+        return Fail(std::move(ran).error());
+    return frame;
 }
 
-int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::string_view tail,
-                        const HeadlessRun* headless, SavedFrame* frame) {
+Result<> DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::string_view tail,
+                             const HeadlessRun* headless, SavedFrame* frame) {
     const std::optional<DosVideo> video = videoChoice;
     const std::string emulator = FindOnSearchPath(emulatorProgram, environment_.Get("PATH"));
     if (emulator.empty()) {
         return Fail(dos::fileNotFound, "the DOS emulator " + std::string(emulatorProgram) + " is not installed");
     }
-    if (const int code = CheckScreen(*video); code != 0) return code;
+    if (Result<> screen = CheckScreen(*video); !screen) return screen;
 
     const WorkFolder work(environment_);
     if (!work.Made()) return Fail(DosErrorForErrno(work.Error()), "cannot make a work folder for the DOS emulator");
     const bool onTerminal = *video == DosVideo::terminal;
     const bool offscreen = *video == DosVideo::headless;
     const std::string configuration = work.File(configurationName);
-    if (const auto failed = FillWorkFolder(work, *video, dosPath, tail)) return Fail(failed->first, failed->second);
+    if (Result<> filled = FillWorkFolder(work, *video, dosPath, tail); !filled) return filled;
 
     // Whatever the program runs, the emulator's DOS side reaches only drives C: and D:, and no
     // network. Where the kernel cannot confine it, a program the environment asks to confine
@@ -376,8 +373,8 @@ int DosEmulator::Launch(DosVideo videoChoice, std::string_view dosPath, std::str
         return Fail(dos::accessDenied,
                     "the DOS emulator ended without starting the program (run " + emulator + " by hand to see why)");
     // Closed while the program ran: it was started, which is all the reader asks.
-    if (*result == stillRunning) return 0;
-    return *result;
+    if (*result == stillRunning || *result == 0) return {};
+    return DosRefused(*result);
 }
 
 }  // namespace platform

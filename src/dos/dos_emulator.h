@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "system/confinement.h"
 #include "system/job_control.h"
+#include "system/result.h"
 
 namespace platform {
 
@@ -108,38 +109,35 @@ public:
         : environment_(environment), start_(start), prepare_(prepare) {}
 
     // Runs `dosPath` (a path on drive C:, or a program of the emulator's own) with `tail` and
-    // waits until the emulator has ended. Returns 0, or the DOS code of the failed start:
-    // 2 when the emulator is not installed, 5 when it has nowhere to show the DOS screen (the
-    // choice is none, or the window has no display, or the terminal is no terminal) or ended
-    // without starting the program, and DOS's own code when DOS refused the program (3 for a
-    // path longer than DOS takes).
-    int Run(std::string_view dosPath, std::string_view tail);
+    // waits until the emulator has ended. Fails with the DOS code of the failed start: 2 when
+    // the emulator is not installed, 5 when it has nowhere to show the DOS screen (the choice
+    // is none, or the window has no display, or the terminal is no terminal) or ended without
+    // starting the program, and DOS's own code when DOS refused the program (3 for a path
+    // longer than DOS takes). The error's message is why the run failed before DOS could
+    // answer, for a person to read ("the DOS emulator dosbox is not installed"); empty when
+    // DOS answered, whose code says it all.
+    Result<> Run(std::string_view dosPath, std::string_view tail);
 
     // Runs `dosPath` with `tail` as Run does, but with neither a display nor a terminal: the
     // emulator draws offscreen, gets the keys of `run`, and is ended as `run` says (or when the
-    // program ends). `frame` is then the last frame the program showed, and why the run ended.
-    // Returns what Run returns; `frame` is filled only when the emulator started.
-    int RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run, SavedFrame& frame);
-
-    // Why the last run failed before DOS could answer, for a person to read ("the DOS emulator
-    // dosbox is not installed"); empty after a run that reached DOS.
-    const std::string& Problem() const { return problem_; }
+    // program ends). The last frame the program showed, and why the run ended; or the error
+    // Run gives.
+    Result<SavedFrame> RunHeadless(std::string_view dosPath, std::string_view tail, const HeadlessRun& run);
 
     // Set once a program was not run because the kernel offers no confinement while the
     // environment asks for it: the one line to show after the reader's end; else empty.
     const std::string& EndNotice() const { return endNotice_; }
 
 private:
-    int Launch(DosVideo video, std::string_view dosPath, std::string_view tail, const HeadlessRun* headless,
-               SavedFrame* frame);
-    int Fail(int code, std::string problem);
-    // 0 when there is a display for the window or a terminal to draw on, else 5.
-    int CheckScreen(DosVideo video);
+    // Runs the emulator; `frame` (for a headless run) takes the last frame once it has started.
+    Result<> Launch(DosVideo video, std::string_view dosPath, std::string_view tail, const HeadlessRun* headless,
+                    SavedFrame* frame);
+    // Fails with 5 when there is no display for the window nor a terminal to draw on.
+    Result<> CheckScreen(DosVideo video);
 
     Environment& environment_;
     StartSignals start_;
     PrepareConfinement prepare_;
-    std::string problem_;
     std::string endNotice_;
 };
 

@@ -40,9 +40,9 @@ struct ProgramRun {
 // knows each entry's command line exactly as the reader gives it.
 class NoProgramRunner final : public platform::ProgramRunner {
 public:
-    int Run(std::string_view path, std::string_view parameters) override {
+    platform::Result<> Run(std::string_view path, std::string_view parameters) override {
         lastRun_ = ProgramRun{std::string(path), std::string(parameters)};
-        return 0;
+        return {};
     }
     const std::optional<ProgramRun>& LastRun() const { return lastRun_; }
 

@@ -42,7 +42,8 @@ std::string Platform::GetEnvironment(std::string_view name) { return environment
 
 void Platform::RunProgram(std::string_view path, std::string_view parameters) {
     display_.HandOver(screen);
-    lastRunError = runner_.Run(path, parameters);
+    const Result<> ran = runner_.Run(path, parameters);
+    lastRunError = ran ? 0 : ran.error().code;
     display_.TakeBack(screen);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/result.h"
+
 namespace platform {
 
 class CellScreen;
@@ -52,13 +54,14 @@ public:
     virtual int ScreenMode() const = 0;
 };
 
-// Runs a child program and waits for its end. The result is 0 when the child started, whatever
-// its own exit status, or the DOS error code of the reason it could not start (2 file not
-// found, 3 path not found, 5 access denied, 8 not enough memory, 11 bad format).
+// Runs a child program and waits for its end. Success when the child started, whatever its own
+// exit status; else an error with the DOS error code of the reason it could not start (2 file
+// not found, 3 path not found, 5 access denied, 8 not enough memory, 11 bad format) and, when
+// more is known than the code says, why, for a person (else an empty message).
 class ProgramRunner {
 public:
     virtual ~ProgramRunner() = default;
-    virtual int Run(std::string_view path, std::string_view parameters) = 0;
+    virtual Result<> Run(std::string_view path, std::string_view parameters) = 0;
 };
 
 class Environment {

@@ -37,20 +37,22 @@ void IssueSource::Remove() noexcept {
 void IssueSource::RestoreSavedColours() {
     if (kind_ == IssueKind::folder) return;
     const std::string unpacked = folder_ + "/" + ColourFileName(folder_);
-    std::string saved;
     // Without them the issue's own colours stay, which is all a failed copy could leave.
-    if (!savedColours_.empty() && ReadSmallFile(savedColours_, saved)) (void)ReplaceFile(unpacked, saved);
-    if (!ReadSmallFile(unpacked, colourBytesAtStart_)) colourBytesAtStart_.clear();
+    if (!savedColours_.empty()) {
+        if (const platform::Result<std::string> saved = ReadSmallFile(savedColours_))
+            (void)ReplaceFile(unpacked, *saved);
+    }
+    colourBytesAtStart_ = ReadSmallFile(unpacked).value_or(std::string());
 }
 
 platform::Result<> IssueSource::KeepChangedColours() {
     if (kind_ == IssueKind::folder || privateRoot_.empty()) return {};
-    std::string now;
-    if (!ReadSmallFile(folder_ + "/" + ColourFileName(folder_), now) || now == colourBytesAtStart_) return {};
+    const platform::Result<std::string> now = ReadSmallFile(folder_ + "/" + ColourFileName(folder_));
+    if (!now || *now == colourBytesAtStart_) return {};
     if (savedColours_.empty()) {
         return platform::Fail(0, "the colours cannot be kept: neither XDG_STATE_HOME nor HOME names a folder");
     }
-    return ReplaceFile(savedColours_, now);
+    return ReplaceFile(savedColours_, *now);
 }
 
 namespace {

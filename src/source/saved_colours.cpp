@@ -56,17 +56,20 @@ std::string ColourFileName(const std::string& folder) {
     return found.path.substr(folder.size() + 1);
 }
 
-bool ReadSmallFile(const std::string& path, std::string& bytes) {
+platform::Result<std::string> ReadSmallFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return platform::DosFailure(platform::DosErrorForErrno(errno));
     struct stat info {};
-    bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    bytes.assign(largestColourFile, '\0');
-    const ssize_t n = good ? ::read(fd, bytes.data(), bytes.size()) : -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return platform::DosFailure(platform::dos::accessDenied);
+    }
+    std::string bytes(largestColourFile, '\0');
+    const ssize_t n = ::read(fd, bytes.data(), bytes.size());
     ::close(fd);
-    good = n >= 0;
-    bytes.resize(good ? static_cast<std::size_t>(n) : 0);
-    return good;
+    if (n < 0) return platform::DosFailure(platform::dos::diskReadError);
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
 }
 
 platform::Result<> ReplaceFile(const std::string& path, const std::string& bytes) {

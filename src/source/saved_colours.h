@@ -20,8 +20,9 @@ std::string SavedColoursFile(const std::string& digest, platform::Environment& e
 // "LUMORA.CLR" when there is none. The name alone, without the folder.
 std::string ColourFileName(const std::string& folder);
 
-// The bytes of a small regular file (at most 4 KB is read); false when it cannot be read.
-bool ReadSmallFile(const std::string& path, std::string& bytes);
+// The bytes of a small regular file (at most 4 KB is read); fails with the DOS code when it
+// cannot be read.
+platform::Result<std::string> ReadSmallFile(const std::string& path);
 
 // Writes `bytes` as `path` through a new file renamed over it (issue::ReplaceFile), making the
 // folders on the way (mode 0700). Fails with a one-line reason; an old file then stays whole.

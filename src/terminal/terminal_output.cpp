@@ -74,6 +74,7 @@ TerminalStrings LoadedStrings() {
     strings.clearScreen = Text("clear");
     strings.scrollForward = Text("ind");
     strings.scrollReverse = Text("ri");
+    strings.down = Text("cud1");
     strings.backColourErase = tigetflag("bce") > 0;
     strings.autoMargins = tigetflag("am") > 0;
     strings.eatsNewline = tigetflag("xenl") > 0;

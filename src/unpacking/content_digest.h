@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "system/result.h"
+
 namespace source {
 
-// The hex SHA-256 of the whole file open at `fd` (read from its start), or empty on a failed read.
-std::string ContentDigest(int fd);
+// The hex SHA-256 of the whole file open at `fd` (read from its start); fails when the file or
+// the digest cannot be read.
+platform::Result<std::string> ContentDigest(int fd);
 
 }  // namespace source

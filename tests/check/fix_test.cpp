@@ -116,7 +116,7 @@ TEST(Fix, AFailedWriteLeavesTheOldFile) {
     issue.files.failRename = true;
     const auto fixed = check::FixIssue(issue, false);
     ASSERT_FALSE(fixed.empty());
-    EXPECT_TRUE(fixed[0].failed);
+    EXPECT_TRUE(fixed[0].failure.has_value());
     EXPECT_EQ(issue.files.files["LUMORA.CFG"].find('\r'), std::string::npos);
 }
 

@@ -139,32 +139,6 @@ TEST(AttributeLook, EachModeHasItsPalette) {
               0.5);
 }
 
-TEST(AttributeLook, InDirectColourABlankKeepsTheColoursBeforeIt) {
-    struct Case {
-        const char* name;
-        std::uint8_t character, attribute, before;
-        ColourMode mode;
-        std::uint8_t sent;
-    };
-    const Case cases[] = {
-        {"a blank after white on black", ' ', 0x07, 0x0F, ColourMode::exact, 0x0F},
-        {"a zero byte is blank too", 0x00, 0x07, 0x0E, ColourMode::exact, 0x0E},
-        {"so is the no-break space", 0xFF, 0x01, 0x8C, ColourMode::exact, 0x8C},
-        {"a blank on another background keeps its own", ' ', 0x17, 0x0F, ColourMode::exact, 0x17},
-        {"a blink bit follows the background rule", ' ', 0x87, 0x0F, ColourMode::exact, 0x0F},
-        {"not a blank", 'A', 0x07, 0x0F, ColourMode::exact, 0x07},
-        {"a frame glyph is no blank", 0xCD, 0x01, 0x0E, ColourMode::exact, 0x01},
-        // Elsewhere colours are cheap, and on a monochrome display a blank can be underlined.
-        {"256 colours", ' ', 0x07, 0x0F, ColourMode::nearest256, 0x07},
-        {"the terminal's colours", ' ', 0x07, 0x0F, ColourMode::sixteen, 0x07},
-        {"monochrome underline", ' ', 0x01, 0x07, ColourMode::monochrome, 0x01},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(platform::SentAttribute(c.character, c.attribute, c.before, c.mode), c.sent);
-    }
-}
-
 TEST(AttributeLook, TheModeFollowsWhatTheTerminalHas) {
     struct ModeCase {
         bool usable;

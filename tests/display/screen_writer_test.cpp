@@ -1,6 +1,7 @@
 // The screen writer's bytes for the reader's own changes, with xterm's strings written out here:
 // one scroll for a row that comes in, colours joined into one code, no reset after an update,
-// an erase for a blank row end, and plain attributes only when asked for.
+// an erase for a blank row end, blanks in the pen in force, and plain attributes only when
+// asked for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +13,17 @@ namespace {
 using platform::CellScreen;
 using platform::ColourMode;
 using platform::JoinedCodes;
+using platform::Pen;
 using platform::ScreenWriter;
 using platform::TerminalStrings;
 
-// xterm-256color's strings, as its description expands them.
+// "R:G:B" of a direct colour.
+std::string Rgb(int c) {
+    return std::to_string(c >> 16) + ":" + std::to_string((c >> 8) & 255) + ":" + std::to_string(c & 255);
+}
+
+// xterm-256color's strings, as its description expands them (xterm-direct's for the colours
+// from 256 up).
 TerminalStrings Xterm() {
     TerminalStrings s;
     s.move = [](int row, int column) {
@@ -28,12 +36,14 @@ TerminalStrings Xterm() {
     s.foreground = [](int c) {
         return c < 8    ? "\x1b[3" + std::to_string(c) + "m"
                : c < 16 ? "\x1b[9" + std::to_string(c - 8) + "m"
-                        : "\x1b[38;5;" + std::to_string(c) + "m";
+               : c < 256 ? "\x1b[38;5;" + std::to_string(c) + "m"
+                         : "\x1b[38:2::" + Rgb(c) + "m";
     };
     s.background = [](int c) {
         return c < 8    ? "\x1b[4" + std::to_string(c) + "m"
                : c < 16 ? "\x1b[10" + std::to_string(c - 8) + "m"
-                        : "\x1b[48;5;" + std::to_string(c) + "m";
+               : c < 256 ? "\x1b[48;5;" + std::to_string(c) + "m"
+                         : "\x1b[48:2::" + Rgb(c) + "m";
     };
     s.plainAttributes = "\x1b(B\x1b[m";
     s.defaultColours = "\x1b[39;49m";
@@ -45,6 +55,7 @@ TerminalStrings Xterm() {
     s.clearScreen = "\x1b[H\x1b[2J";
     s.scrollForward = "\n";
     s.scrollReverse = "\x1bM";
+    s.down = "\n";
     s.backColourErase = true;
     s.autoMargins = true;
     s.eatsNewline = true;
@@ -102,14 +113,16 @@ TEST(ScreenWriterTest, ARowThatComesInIsOneScrollAndItsTextWithoutAResetAfter) {
     DrawLines(screen, 1, 0x0F);
     const std::string first = writer.Update(screen);
     // The whole screen: cleared in the defaults, blank rows as one erase each in the colours
-    // joined into one code, and only the foreground changed for the text.
-    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J\x1b[37;40m\x1b[K\x1b[2;1H\x1b[97mRad 1\x1b[K"))
+    // joined into one code, the next row's start as a carriage return and a line feed, and only
+    // the foreground changed for the text.
+    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J\x1b[37;40m\x1b[K\r\n\x1b[97mRad 1\x1b[K\r\nRad 2"))
         << first;
 
     DrawLines(screen, 2, 0x0F);
-    // The text rows move up by one: the incoming row's colours (the screen's last cell had light
-    // grey), a region, a move, a line feed, the new row, the region's end.
-    EXPECT_EQ(writer.Update(screen), "\x1b[97m\x1b[2;19r\x1b[19;1H\nRad 19\x1b[1;25r");
+    // The text rows move up by one: a region, a move, a line feed, the new row, the region's end.
+    // The pen in force (the text's white on black) fills the incoming row as its blanks look
+    // (light grey on black): no colour code at all.
+    EXPECT_EQ(writer.Update(screen), "\x1b[2;19r\x1b[19;1H\nRad 19\x1b[1;25r");
     EXPECT_EQ(writer.Update(screen), "");
 
     DrawLines(screen, 1, 0x0F);
@@ -166,14 +179,15 @@ TEST(ScreenWriterTest, WithoutBackColourEraseTheRowEndIsWrittenOut) {
     screen.ClearToLineEnd();
     const std::string bytes = writer.Update(screen);
     EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << bytes;
-    EXPECT_EQ(bytes, "\x1b[3;1H\x1b[93;44m" + std::string(80, ' '));
+    // Blanks show no foreground: only the background changes.
+    EXPECT_EQ(bytes, "\x1b[3;1H\x1b[44m" + std::string(80, ' '));
     // And where the terminal does erase in the pen's colours, it is one erase.
     ScreenWriter erasing(Xterm(), ColourMode::sixteen);
     CellScreen again = ShownScreen(erasing);
     again.currentAttribute = 0x1E;
     again.MoveCursor(1, 3);
     again.ClearToLineEnd();
-    EXPECT_EQ(erasing.Update(again), "\x1b[3;1H\x1b[93;44m\x1b[K");
+    EXPECT_EQ(erasing.Update(again), "\x1b[3;1H\x1b[44m\x1b[K");
 }
 
 TEST(ScreenWriterTest, InATerminalWiderThanTheScreenOnlyTheDefaultsAreErasedTo) {
@@ -184,6 +198,89 @@ TEST(ScreenWriterTest, InATerminalWiderThanTheScreenOnlyTheDefaultsAreErasedTo) 
     screen.ClearToLineEnd();
     const std::string bytes = writer.Update(screen);
     EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << bytes;
+}
+
+TEST(ScreenWriterTest, ABlankShowsOnlyItsBackground) {
+    const Pen whiteOnBlack{15, 0};
+    const Pen greyOnBlack{7, 0};
+    const Pen yellowOnBlue{11, 4};
+    const Pen boldGrey{7, 0, true};
+    const Pen blinking{7, 0, false, true};
+    const Pen underlined{-1, -1, false, false, true};
+    const Pen reversed{-1, -1, false, false, false, true};
+    struct Case {
+        const char* name;
+        char32_t glyph;
+        Pen wanted, pen;
+        bool alike;
+    };
+    const Case cases[] = {
+        {"a space in another foreground", U' ', greyOnBlack, whiteOnBlack, true},
+        {"the no-break space is blank too", U'\u00A0', greyOnBlack, whiteOnBlack, true},
+        {"bold is only the foreground's", U' ', greyOnBlack, boldGrey, true},
+        {"... either way", U' ', boldGrey, greyOnBlack, true},
+        {"the background shows", U' ', greyOnBlack, yellowOnBlue, false},
+        {"blink is kept", U' ', greyOnBlack, blinking, false},
+        {"... off too", U' ', blinking, greyOnBlack, false},
+        {"an underlined blank shows its line", U' ', underlined, Pen{}, false},
+        {"no line where none is wanted", U' ', Pen{}, underlined, false},
+        {"a reversed blank shows its foreground", U' ', reversed, Pen{-1, -1, true, false, false, true}, false},
+        {"the same pen always does", U' ', reversed, reversed, true},
+        {"a letter needs its own foreground", U'A', greyOnBlack, whiteOnBlack, false},
+        {"a frame glyph too", U'\u2550', Pen{1, 0}, Pen{14, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ShowsAlike(c.glyph, c.wanted, c.pen), c.alike);
+    }
+}
+
+// A row of the reader's own kind in every colour mode: a word in one attribute, the rest of the
+// row blank in another, over a row of x in light grey on black. Where the blank end looks
+// the same in the word's pen, it is one erase with no code before it.
+TEST(ScreenWriterTest, ABlankEndIsErasedInThePenInForceInEveryMode) {
+    struct Case {
+        const char* name;
+        ColourMode mode;
+        std::uint8_t word, blanks;
+        std::string afterWord;  // the bytes after the word's glyphs
+    };
+    const Case cases[] = {
+        {"the terminal's colours", ColourMode::sixteen, 0x0F, 0x07, "\x1b[K"},
+        {"256 colours", ColourMode::nearest256, 0x0F, 0x07, "\x1b[K"},
+        {"direct colour", ColourMode::exact, 0x0F, 0x07, "\x1b[K"},
+        {"eight colours, the word bold", ColourMode::eightBold, 0x0F, 0x07, "\x1b[K"},
+        {"eight colours, the blanks bold", ColourMode::eightBold, 0x07, 0x0F, "\x1b[K"},
+        {"64 pairs", ColourMode::eightBoldZero, 0x0E, 0x07, "\x1b[K"},
+        {"monochrome, the word intense", ColourMode::monochrome, 0x0F, 0x07, "\x1b[K"},
+        {"monochrome, black on black is blank", ColourMode::monochrome, 0x07, 0x00, "\x1b[K"},
+        // Only the background changes; the foreground in force stays.
+        {"another background", ColourMode::sixteen, 0x0F, 0x17, "\x1b[44m\x1b[K"},
+        {"another background in 256 colours", ColourMode::nearest256, 0x0F, 0x17, "\x1b[48;5;19m\x1b[K"},
+        // Blink off is all attributes off.
+        {"a blinking word", ColourMode::sixteen, 0x8F, 0x07, "\x1b(B\x1b[m\x1b[37;40m\x1b[K"},
+        // The line under blanks shows: they are written out, underlined.
+        {"monochrome, underlined blanks", ColourMode::monochrome, 0x07, 0x01, "\x1b[4m" + std::string(78, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWriter writer(Xterm(), c.mode);
+        CellScreen screen = ShownScreen(writer);
+        screen.currentAttribute = 0x07;
+        screen.ClearWindow();
+        screen.MoveCursor(1, 3);
+        screen.WriteText(std::string(80, 'x'));
+        writer.Update(screen);
+        screen.MoveCursor(1, 3);
+        screen.currentAttribute = c.blanks;
+        screen.ClearToLineEnd();
+        screen.currentAttribute = c.word;
+        screen.WriteText("ok");
+        const std::string bytes = writer.Update(screen);
+        const auto word = bytes.find("ok");
+        ASSERT_NE(word, std::string::npos) << bytes;
+        EXPECT_EQ(bytes.substr(word + 2), c.afterWord);
+    }
 }
 
 }  // namespace

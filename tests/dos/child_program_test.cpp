@@ -19,11 +19,13 @@
 #include "dos/child_program.h"
 #include "platform/system_services.h"
 #include "support/child_directory.h"
+#include "support/result_reason.h"
 #include "system/reader_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::CodeOf;
 
 class ChildProgram : public testing_support::ChildDirectory {
 protected:
@@ -60,7 +62,7 @@ TEST_F(ChildProgram, ParametersAreSplitAtBlanksAndPassedLiterally) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove("args.txt");
-        EXPECT_EQ(runner.Run("show.sh", c.parameters), 0);
+        EXPECT_EQ(CodeOf(runner.Run("show.sh", c.parameters)), 0);
         EXPECT_EQ(Lines("args.txt"), c.arguments);
     }
     EXPECT_TRUE(fs::exists("x"));
@@ -73,7 +75,7 @@ TEST_F(ChildProgram, TheChildInheritsTheEnvironmentAndTheCurrentDirectory) {
     Write("sub/env.sh", "#!/bin/sh\nprintf '%s\\n' \"$LUMORA_CHILD_VALUE\" > env.txt\npwd >> env.txt\n");
 
     // A path with a directory part is still taken from the current directory.
-    EXPECT_EQ(runner.Run("sub/env.sh", ""), 0);
+    EXPECT_EQ(CodeOf(runner.Run("sub/env.sh", "")), 0);
     unsetenv("LUMORA_CHILD_VALUE");
     EXPECT_EQ(Lines("env.txt"), (std::vector<std::string>{"v\xE4rde 1", directory_.string()}));
 }
@@ -91,7 +93,7 @@ TEST_F(ChildProgram, TheChildsOwnEndIsNotTheReadersConcern) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("end.sh", c.script);
-        EXPECT_EQ(runner.Run("end.sh", ""), 0);
+        EXPECT_EQ(CodeOf(runner.Run("end.sh", "")), 0);
     }
 }
 
@@ -125,7 +127,7 @@ TEST_F(ChildProgram, AFailedStartGivesTheDosCodeOfItsCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(runner.Run(c.path, c.parameters), c.code);
+        EXPECT_EQ(CodeOf(runner.Run(c.path, c.parameters)), c.code);
     }
     // Every child, started or not, has been waited for.
     int status = 0;
@@ -183,7 +185,7 @@ TEST_F(ChildProgram, TheChildGetsDefaultInterruptsAndAnEmptySignalMask) {
     sigprocmask(SIG_BLOCK, &interrupt, &previous);
     Write("self.sh", "#!/bin/sh\nkill -INT $$\necho survived > out.txt\n");
 
-    const int result = runner.Run("self.sh", "");
+    const int result = CodeOf(runner.Run("self.sh", ""));
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     EXPECT_EQ(result, 0);
@@ -210,7 +212,7 @@ TEST_F(ChildProgram, ASignalThatInterruptsTheWaitDoesNotEndIt) {
           "kill -WINCH $PPID\n"
           "echo done > out.txt\n");
 
-    const int result = runner.Run("poke.sh", "");
+    const int result = CodeOf(runner.Run("poke.sh", ""));
     sigaction(SIGWINCH, &oldResize, nullptr);
 
     EXPECT_EQ(result, 0);

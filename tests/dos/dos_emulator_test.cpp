@@ -25,11 +25,14 @@
 #include "files/dos_names.h"
 #include "support/child_directory.h"
 #include "support/fakes.h"
+#include "support/result_reason.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using testing_support::CodeOf;
+using testing_support::Reason;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -133,7 +136,7 @@ private:
 };
 
 TEST_F(DosEmulator, TheEmulatorGetsItsOwnConfigurationTheLoaderAndTheJob) {
-    ASSERT_EQ(emulator.Run("BILDER\\BILD.EXE", "/FAD"), 0);
+    ASSERT_EQ(CodeOf(emulator.Run("BILDER\\BILD.EXE", "/FAD")), 0);
 
     const std::vector<std::string> arguments = Lines("kept/args");
     const std::string work = Lines("kept/work").at(0);
@@ -161,7 +164,7 @@ TEST_F(DosEmulator, TheEmulatorGetsItsOwnConfigurationTheLoaderAndTheJob) {
 
 TEST_F(DosEmulator, AWorkFolderOutsideAPlainTmpdirIsMadeInTmp) {
     environment.values["TMPDIR"] = (directory_ / "tmp").string() + "/with blank";
-    ASSERT_EQ(emulator.Run("BILD.EXE", ""), 0);
+    ASSERT_EQ(CodeOf(emulator.Run("BILD.EXE", "")), 0);
     EXPECT_EQ(Lines("kept/work").at(0).rfind("/tmp/lumora-dos.", 0), 0u);
 }
 
@@ -170,7 +173,7 @@ TEST_F(DosEmulator, TheLoadersAnswerBecomesTheRunsCode) {
         std::string_view name;
         std::string result;
         int code;
-        bool dosAnswered;  // else the emulator's Problem() says what went wrong
+        bool dosAnswered;  // else the error's message says what went wrong
     };
     const Case cases[] = {
         {"the program ran", "\\000\\000", 0, true},
@@ -183,8 +186,9 @@ TEST_F(DosEmulator, TheLoadersAnswerBecomesTheRunsCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteEmulator(c.result);
-        EXPECT_EQ(emulator.Run("BILD.EXE", "/FAD"), c.code);
-        EXPECT_EQ(emulator.Problem().empty(), c.dosAnswered) << emulator.Problem();
+        const platform::Result<> ran = emulator.Run("BILD.EXE", "/FAD");
+        EXPECT_EQ(CodeOf(ran), c.code);
+        EXPECT_EQ(Reason(ran).empty(), c.dosAnswered) << Reason(ran);
     }
 }
 
@@ -194,7 +198,7 @@ TEST_F(DosEmulator, TheEmulatorsOwnMessagesAreDiscarded) {
     const int saved[2] = {dup(STDOUT_FILENO), dup(STDERR_FILENO)};
     ASSERT_NE(std::freopen(captured.c_str(), "w", stdout), nullptr);
     dup2(STDOUT_FILENO, STDERR_FILENO);
-    const int code = emulator.Run("BILD.EXE", "");
+    const int code = CodeOf(emulator.Run("BILD.EXE", ""));
     std::fflush(nullptr);
     dup2(saved[0], STDOUT_FILENO);
     dup2(saved[1], STDERR_FILENO);
@@ -226,9 +230,10 @@ TEST_F(DosEmulator, WithoutAnEmulatorOrADisplayNothingStarts) {
         for (const auto& [name, value] : c.set) environment.values[name] = value;
         for (const auto& name : c.unset) environment.values.erase(name);
         fs::remove("kept/args");
-        EXPECT_EQ(emulator.Run("BILD.EXE", ""), c.code);
+        const platform::Result<> ran = emulator.Run("BILD.EXE", "");
+        EXPECT_EQ(CodeOf(ran), c.code);
         EXPECT_EQ(EmulatorStarted(), c.code == 0);
-        EXPECT_EQ(emulator.Problem().empty(), c.code == 0) << emulator.Problem();
+        EXPECT_EQ(Reason(ran).empty(), c.code == 0) << Reason(ran);
     }
 }
 
@@ -255,12 +260,13 @@ TEST_F(DosEmulator, WithoutConfinementAProgramFromAnArchiveIsNotRunAndOneOfAFold
         fs::create_directories("kept");
         environment.values["LUMORA_DOS_CONFINEMENT"] = c.asked;
         platform::DosEmulator unconfinable(environment, platform::StartSignals::Capture(), &NoConfinement);
-        EXPECT_EQ(unconfinable.Run("BILD.COM", "/FAD"), c.code);
+        const platform::Result<> ran = unconfinable.Run("BILD.COM", "/FAD");
+        EXPECT_EQ(CodeOf(ran), c.code);
         EXPECT_EQ(EmulatorStarted(), c.started);
         if (c.started) {
             EXPECT_EQ(unconfinable.EndNotice(), "");
         } else {
-            EXPECT_EQ(unconfinable.Problem(),
+            EXPECT_EQ(Reason(ran),
                       "DOS programs from an archive run only confined, and this kernel offers no Landlock, which "
                       "confines what a program may open");
             EXPECT_EQ(unconfinable.EndNotice(),
@@ -333,15 +339,15 @@ TEST_F(DosEmulator, OnTheTerminalTheEmulatorDrawsOffscreenForTheLibraryAndItsMes
     environment.values["LD_PRELOAD"] = "/opt/theirs.so";
     // Set for the test process, which the emulator would inherit: the run's own takes its place.
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "x11", 1), 0);
-    int code = -1;
+    platform::Result<> ran = platform::Fail(-1, std::string());
     std::string written;
     {
         const StandardStreams terminal;
-        code = emulator.Run("BILD.COM", "/FAD");
+        ran = emulator.Run("BILD.COM", "/FAD");
         written = terminal.Written();
     }
     unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(code, 0) << emulator.Problem();
+    ASSERT_EQ(CodeOf(ran), 0) << Reason(ran);
     // The stand-in said something on both outputs; nothing of it reached the terminal.
     EXPECT_EQ(written, "");
     const std::string work = Lines("kept/work").at(0);
@@ -394,14 +400,14 @@ TEST_F(DosEmulator, TheVideoChoiceDecidesWhetherAndHowTheEmulatorStarts) {
         environment.values.erase("DISPLAY");
         for (const auto& [name, value] : c.set) environment.values[name] = value;
         fs::remove("kept/args");
-        int code = -1;
+        platform::Result<> ran = platform::Fail(-1, std::string());
         {
             const StandardStreams streams(c.onTerminal);
-            code = emulator.Run("BILD.EXE", "");
+            ran = emulator.Run("BILD.EXE", "");
         }
-        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(CodeOf(ran), c.code);
         EXPECT_EQ(EmulatorStarted(), c.code == 0);
-        EXPECT_EQ(emulator.Problem().empty(), c.code == 0) << emulator.Problem();
+        EXPECT_EQ(Reason(ran).empty(), c.code == 0) << Reason(ran);
         if (c.code == 0) {
             EXPECT_EQ(Lines("kept/env").at(0), "SDL_VIDEODRIVER=" + c.driver);
             EXPECT_EQ(fs::exists("kept/dos_screen.so"), !c.driver.empty());
@@ -444,7 +450,7 @@ TEST_F(DosEmulator, TheRunnerHandsDosProgramsToTheEmulatorAndRunsTheRestDirectly
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove("kept/args");
-        EXPECT_EQ(runner.Run(c.path, c.parameters), c.code);
+        EXPECT_EQ(CodeOf(runner.Run(c.path, c.parameters)), c.code);
         EXPECT_EQ(EmulatorStarted(), !c.job.empty());
         if (!c.job.empty()) {
             EXPECT_EQ(Kept("JOB"), c.job);

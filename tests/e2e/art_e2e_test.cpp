@@ -68,7 +68,7 @@ std::string Drawn(const std::string& attributes) { return attributes.substr(0, 1
 bool WindowShows(const PtySession& s, int first) {
     for (int i = 0; i < 18; ++i) {
         const Shown row = ArtRow(first + i);
-        if (s.RowText(2 + i) != row.text || Drawn(s.RowAttributes(2 + i)) != Drawn(row.attributes)) return false;
+        if (s.RowText(2 + i) != row.text || Drawn(s.RowAttributes(2 + i)) != Drawn(s.AsShown(2 + i, row.attributes))) return false;
     }
     return true;
 }
@@ -79,7 +79,7 @@ void ExpectWindow(PtySession& s, int first) {
         SCOPED_TRACE("screen row " + std::to_string(2 + i) + ", art row " + std::to_string(first + i));
         const Shown row = ArtRow(first + i);
         EXPECT_EQ(s.RowText(2 + i), row.text);
-        EXPECT_EQ(Drawn(s.RowAttributes(2 + i)), Drawn(row.attributes));
+        EXPECT_EQ(Drawn(s.RowAttributes(2 + i)), Drawn(s.AsShown(2 + i, row.attributes)));
     }
 }
 

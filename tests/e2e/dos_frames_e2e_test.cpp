@@ -13,6 +13,7 @@
 #include "dos/dos_emulator.h"
 #include "harness.h"
 #include "support/fakes.h"
+#include "support/result_reason.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ protected:
 
     int Run(const std::string& program, const platform::HeadlessRun& run, SavedFrame& frame) {
         platform::DosEmulator emulator(environment);
-        const int code = emulator.RunHeadless("C:\\" + program, "", run, frame);
-        EXPECT_EQ(emulator.Problem(), "");
-        return code;
+        const platform::Result<SavedFrame> ran = emulator.RunHeadless("C:\\" + program, "", run);
+        EXPECT_EQ(testing_support::Reason(ran), "");
+        if (ran) frame = *ran;
+        return testing_support::CodeOf(ran);
     }
 
     e2e::TempDirectory issue;

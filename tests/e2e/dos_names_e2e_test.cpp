@@ -116,7 +116,7 @@ TEST(DosNames, AnIssueOfLowerCaseNamesReadsAndReplacesItsOwnColourFile) {
     ExpectEntryShowing(s, 1, "Artikel ett");
     std::string whiteOnBlue;
     for (int i = 0; i < 80; ++i) whiteOnBlue += "1F";
-    EXPECT_EQ(s.RowAttributes(1), whiteOnBlue) << s.Dump();
+    EXPECT_EQ(s.RowAttributes(1), s.AsShown(1, whiteOnBlue)) << s.Dump();
     OpenNext(s, 2, "Artikel tva");
     s.Key("F2");  // the frame one colour up: 2
     ASSERT_TRUE(s.WaitFor([&] { return s.RowAttributes(24).substr(2, 2) == "02"; })) << s.Dump();

@@ -100,17 +100,25 @@ inline constexpr int ansiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // What is wrong with how `cell` shows `glyph` (UTF-8) in PC attribute `attribute` on a terminal
 // of `colours`, or nothing. `canBlink`: whether the terminal's description can blink at all;
-// where it cannot, blinking text is shown steady.
+// where it cannot, blinking text is shown steady. A blank that is neither underlined nor
+// reversed shows nothing of its foreground, so its foreground colour and boldness may be any,
+// except on the visible cursor's cell (`cursorHere`), which some terminals draw in its
+// foreground.
 //
 // Monochrome: black on black (intense or blinking too) invisible, black on light grey reversed,
 // blue on black underlined, bit 3 intense, bit 7 blinking, the rest normal.
 inline std::string CellProblem(Colours colours, bool canBlink, std::string_view glyph, std::uint8_t attribute,
-                               const ScreenCell& cell) {
+                               const ScreenCell& cell, bool cursorHere = false) {
     std::ostringstream why;
     auto expect = [&](const char* what, auto shown, auto wanted) {
         if (shown != wanted) why << " " << what << " " << shown << " (want " << wanted << ")";
     };
     const std::string wantedGlyph(glyph);
+    // Checked only where it can be seen.
+    const bool foregroundSeen = cursorHere || !ShowsNoForeground(cell) || (wantedGlyph != " " && wantedGlyph != "\u00A0");
+    auto expectSeen = [&](const char* what, auto shown, auto wanted) {
+        if (foregroundSeen) expect(what, shown, wanted);
+    };
     const bool blink = canBlink && (attribute & 0x80) != 0;
     const bool bright = (attribute & 0x08) != 0;
     const int fg = attribute & 7;
@@ -124,18 +132,15 @@ inline std::string CellProblem(Colours colours, bool canBlink, std::string_view 
             const int wantedFg = palette.colour[static_cast<std::size_t>(attribute & 0x0F)];
             const int wantedBg = palette.colour[static_cast<std::size_t>(bg)];
             expect("glyph", cell.glyph, wantedGlyph);
-            // In direct colour a blank may be sent in the foreground and blink of the cell
-            // before it: a blank shows nothing but its background.
-            const bool blank = wantedGlyph == " " || wantedGlyph == "\u00A0";
             if (exact) {
-                if (!blank) expect("fg rgb", static_cast<int>(cell.foregroundRgb), wantedFg);
+                expectSeen("fg rgb", static_cast<int>(cell.foregroundRgb), wantedFg);
                 expect("bg rgb", static_cast<int>(cell.backgroundRgb), wantedBg);
             } else {
-                expect("fg", cell.foreground, wantedFg);
+                expectSeen("fg", cell.foreground, wantedFg);
                 expect("bg", cell.background, wantedBg);
             }
-            expect("bold", cell.bold, false);
-            if (!(exact && blank)) expect("blink", cell.blink, blink);
+            expectSeen("bold", cell.bold, false);
+            expect("blink", cell.blink, blink);
             expect("reverse", cell.reverse, false);
             expect("underline", cell.underline, false);
             break;
@@ -145,9 +150,9 @@ inline std::string CellProblem(Colours colours, bool canBlink, std::string_view 
             // With eight colours the bright foregrounds are the normal ones in bold.
             const bool eight = colours == Colours::Eight;
             expect("glyph", cell.glyph, wantedGlyph);
-            expect("fg", cell.foreground, ansiOfPc[fg] + (bright && !eight ? 8 : 0));
+            expectSeen("fg", cell.foreground, ansiOfPc[fg] + (bright && !eight ? 8 : 0));
             expect("bg", cell.background, ansiOfPc[bg]);
-            expect("bold", cell.bold, bright && eight);
+            expectSeen("bold", cell.bold, bright && eight);
             expect("blink", cell.blink, blink);
             expect("reverse", cell.reverse, false);
             expect("underline", cell.underline, false);
@@ -162,7 +167,7 @@ inline std::string CellProblem(Colours colours, bool canBlink, std::string_view 
                 expect("underline", cell.underline, false);
             } else {
                 expect("glyph", cell.glyph, wantedGlyph);
-                expect("bold", cell.bold, bright);
+                expectSeen("bold", cell.bold, bright);
                 expect("blink", cell.blink, blink);
                 expect("reverse", cell.reverse, (attribute & 0x77) == 0x70);
                 expect("underline", cell.underline, (attribute & 0x77) == 0x01);

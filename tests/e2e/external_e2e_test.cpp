@@ -88,15 +88,15 @@ std::string MainScreenAfterRunProblems(const PtySession& s, int number, const st
         if (shown != wanted) why << "\n  " << what << ": '" << shown << "' (want '" << wanted << "')";
     };
     expect("row 1", s.TrimmedRowText(1), issueTitle);
-    expect("row 1 attributes", s.RowAttributes(1), Repeat("4F", 80));
+    expect("row 1 attributes", s.RowAttributes(1), s.AsShown(1, Repeat("4F", 80)));
     for (int row = 2; row <= 19; ++row) {
         expect("row " + std::to_string(row), s.RowText(row), std::string(80, ' '));
-        expect("row " + std::to_string(row) + " attributes", s.RowAttributes(row), Repeat("07", 80));
+        expect("row " + std::to_string(row) + " attributes", s.RowAttributes(row), s.AsShown(row, Repeat("07", 80)));
     }
     expect("row 20", s.TrimmedRowText(20),
            " ╔" + Repeat("═", 32) + "─ F1 Hjälp ─═══╦" + Repeat("═", 12) + "╦" + Repeat("═", 14) + "╗");
     expect("row 20 attributes", s.RowAttributes(20),
-           "07" + Repeat("01", 34) + Repeat("0C", 10) + Repeat("01", 33) + "0707");
+           s.AsShown(20, "07" + Repeat("01", 34) + Repeat("0C", 10) + Repeat("01", 33) + "0707"));
     const std::string row21 = s.RowText(21);
     // Columns 4 to 59 hold only single-byte characters besides the bars in 2, 42 and 50.
     std::string number3 = std::to_string(number);
@@ -122,7 +122,7 @@ std::string RunErrorScreenProblems(const PtySession& s) {
     expect(3, "Tryck på någon tangent för att återgå.");
     for (int row = 4; row <= 25; ++row) expect(row, "");
     const std::string firstLine = s.RowAttributes(1).substr(0, 2 * 21);
-    if (firstLine != Repeat("0E", 21)) why << "\n  row 1 attributes " << firstLine;
+    if (firstLine != s.AsShown(1, Repeat("0E", 21))) why << "\n  row 1 attributes " << firstLine;
     return why.str();
 }
 
@@ -321,7 +321,8 @@ TEST_F(ExternalEntries, ChildRunsUnderTheLoadingScreenInCookedModeAndMainScreenC
     // The loading screen stands as the reader left it: its 24 rows, nothing else.
     EXPECT_EQ(s.TrimmedRowText(3), "Programmet startas strax.") << s.Dump();
     EXPECT_EQ(s.TrimmedRowText(20), "") << s.Dump();
-    EXPECT_EQ(s.RowAttributes(1).substr(0, 2 * loadingLine.size()), Repeat("0F", static_cast<int>(loadingLine.size())));
+    EXPECT_EQ(s.RowAttributes(1).substr(0, 2 * loadingLine.size()),
+              s.AsShown(1, Repeat("0F", static_cast<int>(loadingLine.size()))));
     EXPECT_TRUE(s.CursorVisible()) << s.Dump();
     EXPECT_TRUE(s.Modes().Cooked());
     const std::vector<std::string> words = SttyWords(folder.Read("STTY.OUT"));
@@ -383,7 +384,8 @@ TEST_F(ExternalEntries, ChildThatLeavesTheTerminalInDisorderGetsTheScreenTakenBa
     Select(s, "Left", 1);
     s.Key("Enter");
     EXPECT_TRUE(s.WaitForText(articleLineShown, 2)) << s.Dump();
-    EXPECT_EQ(s.RowAttributes(2).substr(0, 2 * articleLine.size()), Repeat("0F", static_cast<int>(articleLine.size())));
+    EXPECT_EQ(s.RowAttributes(2).substr(0, 2 * articleLine.size()),
+              s.AsShown(2, Repeat("0F", static_cast<int>(articleLine.size()))));
     Quit(s);
 }
 

@@ -634,7 +634,17 @@ std::string PtySession::RowAttributes(int row) const {
             text += "??";
         }
     }
-    return text;
+    return AsShown(row, text);
+}
+
+std::string PtySession::AsShown(int row, std::string_view attributes) const {
+    std::string shown(attributes);
+    for (int column = 1; column <= columns_ && 2 * static_cast<std::size_t>(column) <= shown.size(); ++column) {
+        const bool cursorHere = cursorVisible_ && column == CursorColumn() && row == CursorRow();
+        const auto digit = 2 * static_cast<std::size_t>(column) - 1;
+        if (!cursorHere && shown[digit] != '?' && ShowsNoForeground(Cell(column, row))) shown[digit] = '.';
+    }
+    return shown;
 }
 
 int PtySession::CursorColumn() const {

@@ -40,6 +40,12 @@ struct ScreenCell {
     int width = 1;
 };
 
+// Whether `cell` shows nothing of its foreground: a blank (a space or a no-break space) that
+// is neither underlined nor reversed. Its foreground colour and boldness are not to be seen.
+inline bool ShowsNoForeground(const ScreenCell& cell) {
+    return (cell.glyph == " " || cell.glyph == "\u00A0") && !cell.underline && !cell.reverse;
+}
+
 // The terminal's line discipline, read from the pseudo-terminal.
 struct TerminalModes {
     termios raw{};
@@ -150,9 +156,14 @@ public:
     // ANSI colours (a bold 0-7 counting as bright), from the 256-colour entries the reader uses
     // for the VGA colours, or from the VGA colours sent as direct colour; blink is bit 7.
     std::optional<std::uint8_t> PcAttribute(int column, int row) const;
-    // PcAttribute of every cell of a row as hex digit pairs, "??" where there is none: compares
-    // directly with platform::CellScreen::RowAttributes.
+    // PcAttribute of every cell of a row as hex digit pairs, "??" where there is none, and '.'
+    // for the foreground digit of a cell whose foreground cannot be seen (ShowsNoForeground) and
+    // that is not the visible cursor's, which some terminals draw in its foreground. Compares
+    // with AsShown(row, platform::CellScreen::RowAttributes(row)).
     std::string RowAttributes(int row) const;
+    // `attributes` (hex digit pairs from column 1 on, as many as given) with the same '.' as
+    // RowAttributes puts into `row`: what of them is to be seen on this screen.
+    std::string AsShown(int row, std::string_view attributes) const;
     int CursorColumn() const;
     int CursorRow() const;
     bool CursorVisible() const { return cursorVisible_; }

@@ -171,7 +171,7 @@ std::string Cells(const PtySession& s, int row, int from, int to) {
 bool WindowShows(const PtySession& s, const std::vector<ShownRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = 2 + static_cast<int>(i);
-        if (s.RowText(row) != rows[i].text || s.RowAttributes(row) != rows[i].attributes) return false;
+        if (s.RowText(row) != rows[i].text || s.RowAttributes(row) != s.AsShown(row, rows[i].attributes)) return false;
     }
     return true;
 }
@@ -184,7 +184,7 @@ void ExpectWindow(PtySession& s, const std::vector<ShownRow>& rows) {
         const int row = 2 + static_cast<int>(i);
         SCOPED_TRACE("screen row " + std::to_string(row));
         EXPECT_EQ(s.RowText(row), rows[i].text);
-        EXPECT_EQ(s.RowAttributes(row), rows[i].attributes);
+        EXPECT_EQ(s.RowAttributes(row), s.AsShown(row, rows[i].attributes));
     }
 }
 
@@ -289,7 +289,7 @@ TEST(ReaderMainScreen, TitleLineAndInfoPanelInTheirColoursWithATickingClock) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("screen row " + std::to_string(rows[i]));
         EXPECT_EQ(s.RowText(rows[i]), expected[i].text);
-        EXPECT_EQ(s.RowAttributes(rows[i]), expected[i].attributes);
+        EXPECT_EQ(s.RowAttributes(rows[i]), s.AsShown(rows[i], expected[i].attributes));
     }
 
     EXPECT_TRUE(s.WaitFor([&] { return Cells(s, 21, 67, 74) != clock; }, 2500ms))
@@ -362,7 +362,7 @@ TEST(ReaderHelp, HelpScreenAndAnyKeyPutsTheScreenBack) {
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("help row " + std::to_string(rows[i]));
         EXPECT_EQ(s.RowText(rows[i]), help[i].text);
-        EXPECT_EQ(s.RowAttributes(rows[i]), help[i].attributes);
+        EXPECT_EQ(s.RowAttributes(rows[i]), s.AsShown(rows[i], help[i].attributes));
     }
 
     // An extended key closes the help and goes no further: Down would scroll the article.
@@ -400,7 +400,7 @@ TEST(ReaderExit, ChangedColourSavedWithEnterThenTheBanner) {
     WaitForMainScreen(s);
 
     const std::string greenFrame = Attributes({{1, 0x07}, {77, 0x02}, {2, 0x07}});
-    ASSERT_TRUE(Press(s, "F2", [&] { return s.RowAttributes(24) == greenFrame; }));
+    ASSERT_TRUE(Press(s, "F2", [&] { return s.RowAttributes(24) == s.AsShown(24, greenFrame); }));
     ASSERT_TRUE(Press(s, "Esc", [&] { return s.TrimmedRowText(25) == " " + exitPrompt; }));
     ASSERT_TRUE(Press(s, "Esc", [&] { return s.TrimmedRowText(2) == saveQuestion; }));
     EXPECT_FALSE(issue.Has("LUMORA.CLR"));
@@ -453,7 +453,7 @@ TEST(ReaderFiles, BrowsingPagingHelpAndColourKeysWriteNothingWhenTheSaveIsDeclin
     ASSERT_TRUE(Press(s, "Enter", [&] { return s.TrimmedRowText(25).empty() && s.TrimmedRowText(2) == first; }));
     ASSERT_TRUE(Press(s, "F2", [&] { return s.RowAttributes(24).substr(2, 2) == "02"; }));
     ASSERT_TRUE(Press(s, "F5", [&] { return s.RowAttributes(23).substr(6, 2) == "0D"; }));
-    ASSERT_TRUE(Press(s, "F8", [&] { return s.RowAttributes(1) == Attributes({{80, 0x50}}); }));
+    ASSERT_TRUE(Press(s, "F8", [&] { return s.RowAttributes(1) == s.AsShown(1, Attributes({{80, 0x50}})); }));
     ASSERT_TRUE(Press(s, "Esc", [&] { return s.TrimmedRowText(25) == " " + exitPrompt; }));
     ASSERT_TRUE(Press(s, "Esc", [&] { return s.TrimmedRowText(2) == saveQuestion; }));
     s.Type("n");

@@ -47,17 +47,25 @@ struct Shown {
     PtySession session;
 };
 
-// Every difference between two decoded screens, one line each; the cursor's place counts where
-// it is to be seen.
+// Every difference to be seen between two decoded screens, one line each: a blank's foreground
+// and boldness do not show, except on the cursor's cell where the cursor is to be seen, which
+// some terminals draw in its foreground. The cursor's place counts where it is to be seen.
 std::string Differences(const PtySession& a, const PtySession& b, bool cursorWanted) {
     std::string differences;
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
             const e2e::ScreenCell x = a.Cell(column, row);
             const e2e::ScreenCell y = b.Cell(column, row);
-            if (x.glyph == y.glyph && x.foreground == y.foreground && x.background == y.background &&
-                x.foregroundRgb == y.foregroundRgb && x.backgroundRgb == y.backgroundRgb && x.bold == y.bold &&
-                x.blink == y.blink && x.reverse == y.reverse && x.underline == y.underline) {
+            auto cursorOn = [&](const PtySession& s) {
+                return cursorWanted && s.CursorVisible() && s.CursorColumn() == column && s.CursorRow() == row;
+            };
+            const bool foregroundSeen = !e2e::ShowsNoForeground(x) || !e2e::ShowsNoForeground(y) || cursorOn(a) ||
+                                        cursorOn(b);
+            const bool foregroundsAlike =
+                x.foreground == y.foreground && x.foregroundRgb == y.foregroundRgb && x.bold == y.bold;
+            if (x.glyph == y.glyph && (foregroundsAlike || !foregroundSeen) && x.background == y.background &&
+                x.backgroundRgb == y.backgroundRgb && x.blink == y.blink && x.reverse == y.reverse &&
+                x.underline == y.underline) {
                 continue;
             }
             differences += "(" + std::to_string(column) + ", " + std::to_string(row) + "): \"" + x.glyph + "\" " +

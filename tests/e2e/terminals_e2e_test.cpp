@@ -147,10 +147,10 @@ std::string Hex(int value) {
 // What is wrong with the cell that should show code page 437 `character` in `attribute`, or
 // nothing.
 std::string CellProblem(const TerminalType& type, std::uint8_t character, std::uint8_t attribute,
-                        const e2e::ScreenCell& cell) {
+                        const e2e::ScreenCell& cell, bool cursorHere) {
     std::string glyph;
     platform::AppendUtf8(glyph, platform::cp437ToUnicode[character]);
-    return e2e::CellProblem(type.colours, type.canBlink, glyph, attribute, cell);
+    return e2e::CellProblem(type.colours, type.canBlink, glyph, attribute, cell, cursorHere);
 }
 
 // Every cell of the rows given that does not show what it should, one line each.
@@ -159,8 +159,9 @@ std::string ScreenProblems(const PtySession& s, const TerminalType& type, const 
     for (const auto& [row, expected] : rows) {
         for (int column = 1; column <= 80; ++column) {
             const auto i = static_cast<std::size_t>(column - 1);
+            const bool cursorHere = s.CursorVisible() && column == s.CursorColumn() && row == s.CursorRow();
             const std::string why = CellProblem(type, static_cast<std::uint8_t>(expected.text[i]),
-                                                expected.attributes[i], s.Cell(column, row));
+                                                expected.attributes[i], s.Cell(column, row), cursorHere);
             if (!why.empty()) {
                 found += "\n  (" + std::to_string(column) + "," + std::to_string(row) + ") attribute " +
                          Hex(expected.attributes[i]) + ":" + why;

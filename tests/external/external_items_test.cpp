@@ -39,14 +39,15 @@ public:
     std::vector<Call> calls;
     std::deque<int> results;  // result of each next run; 0 when empty
 
-    int Run(std::string_view path, std::string_view parameters) override {
+    platform::Result<> Run(std::string_view path, std::string_view parameters) override {
         const core::State& s = reader->state;
         calls.push_back({std::string(path), std::string(parameters), reader->platform.screen.Dump(),
                          s.articleFileName, s.loadedArticle, s.lineCursor, s.textColour, display->handOvers});
-        if (results.empty()) return 0;
+        if (results.empty()) return {};
         const int result = results.front();
         results.pop_front();
-        return result;
+        if (result != 0) return platform::Fail(result, std::string());
+        return {};
     }
 };
 

@@ -63,12 +63,13 @@ bool ScriptedKeyboard::WaitForKey(int) {
     return KeyWaiting();
 }
 
-int RecordingRunner::Run(std::string_view path, std::string_view parameters) {
+platform::Result<> RecordingRunner::Run(std::string_view path, std::string_view parameters) {
     calls.push_back({std::string(path), std::string(parameters)});
-    if (results.empty()) return 0;
+    if (results.empty()) return {};
     const int result = results.front();
     results.pop_front();
-    return result;
+    if (result != 0) return platform::Fail(result, std::string());
+    return {};
 }
 
 std::string FakeEnvironment::Get(std::string_view name) {

@@ -71,7 +71,7 @@ public:
     };
     std::vector<Call> calls;
     std::deque<int> results;  // result of each next run; 0 when empty
-    int Run(std::string_view path, std::string_view parameters) override;
+    platform::Result<> Run(std::string_view path, std::string_view parameters) override;
 };
 
 class FakeEnvironment final : public platform::Environment {

@@ -12,4 +12,10 @@ std::string Reason(const platform::Result<T>& result) {
     return result ? std::string() : result.error().message;
 }
 
+// A result as a DOS exit code for a test's comparison: 0 when it holds success, else its code.
+template <class T>
+int CodeOf(const platform::Result<T>& result) {
+    return result ? 0 : result.error().code;
+}
+
 }  // namespace testing_support

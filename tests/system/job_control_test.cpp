@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/child_directory.h"
+#include "support/result_reason.h"
 #include "dos/child_program.h"
 #include "system/reader_end.h"
 #include "platform/system_services.h"
@@ -64,7 +65,7 @@ TEST_F(ChildJob, TheChildRunsInAGroupOfItsOwnWithTheSignalsTheReaderStartedWith)
     sigprocmask(SIG_BLOCK, &interrupt, &previousMask);
 
     platform::PosixProgramRunner startedRunner(environment, start);
-    const int result = startedRunner.Run(CHILD_REPORT_PATH, "");
+    const int result = testing_support::CodeOf(startedRunner.Run(CHILD_REPORT_PATH, ""));
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     sigaction(SIGHUP, &hangUp, nullptr);
     sigaction(SIGUSR1, &user1, nullptr);
@@ -132,7 +133,7 @@ TEST_F(ChildJob, WhatTheChildLeavesBehindEndsWithIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("leave.sh", "#!/bin/sh\n" + c.leave + "echo $$ > pid.txt\nexit 0\n");
-        EXPECT_EQ(runner.Run("leave.sh", ""), 0);
+        EXPECT_EQ(testing_support::CodeOf(runner.Run("leave.sh", "")), 0);
         const pid_t child = PidIn("pid.txt");
         const pid_t left = PidIn("left.txt");
         ASSERT_GT(child, 0);
