@@ -51,7 +51,7 @@ std::string FailedStart(int code, const std::string& problem) {
 
 EntryFrame EmulatorFrameTaker::Take(const PageProgram& program, std::string_view keys) {
     platform::Result<source::PrivateFolder> copy = source::PrivateFolder::Make(environment_);
-    if (!copy) return {std::nullopt, false, "exporten kunde inte göra en mapp för körningen: " + copy.error().message};
+    if (!copy) return platform::Fail(0, "exporten kunde inte göra en mapp för körningen: " + copy.error().message);
     CopyIssueFiles(".", copy->Path());
     platform::HeadlessRun run;
     run.stillMilliseconds = still_;
@@ -62,14 +62,13 @@ EntryFrame EmulatorFrameTaker::Take(const PageProgram& program, std::string_view
         platform::DosEmulator emulator(environment_);
         return emulator.RunHeadless(program.program, program.tail, run);
     }();
-    if (!ran) return {std::nullopt, false, FailedStart(ran.error().code, ran.error().message)};
+    if (!ran) return platform::Fail(ran.error().code, FailedStart(ran.error().code, ran.error().message));
     platform::SavedFrame& saved = *ran;
     if (saved.frames == 0 || saved.frame.width <= 0 || saved.frame.height <= 0) {
-        return {std::nullopt, false, "programmet visade ingenting på skärmen innan det slutade."};
+        return platform::Fail(0, "programmet visade ingenting på skärmen innan det slutade.");
     }
-    return {DosScreen{saved.frame.width, saved.frame.height, std::move(saved.frame.pixels)},
-            saved.end == platform::FrameEnd::limit,
-            {}};
+    return TakenScreen{DosScreen{saved.frame.width, saved.frame.height, std::move(saved.frame.pixels)},
+                       saved.end == platform::FrameEnd::limit};
 }
 
 }  // namespace exporter

@@ -24,7 +24,7 @@ std::vector<std::optional<EntryFrame>> TakeEntryFrames(const IssueScreens& issue
         if (!runs || !entry.run) continue;
         const std::optional<PageProgram> program = PageProgramFor(*entry.run, files);
         if (!program) {
-            frames[i] = EntryFrame{std::nullopt, false, "det är inget DOS-program, och exporten kör bara DOS-program."};
+            frames[i] = EntryFrame(platform::Fail(0, "det är inget DOS-program, och exporten kör bara DOS-program."));
             continue;
         }
         if (running) running(entry.number);

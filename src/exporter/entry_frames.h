@@ -12,15 +12,19 @@
 #include "exporter/dos_picture.h"
 #include "exporter/page_program.h"
 #include "exporter/screen_tour.h"
+#include "system/result.h"
 
 namespace exporter {
 
-// What one headless run left.
-struct EntryFrame {
-    std::optional<DosScreen> screen;  // the last screen the program showed, if it showed one
-    bool cut = false;                 // the time limit came before the screen stood still
-    std::string problem;              // why there is no screen, for the page; empty when there is one
+// The screen a headless run left.
+struct TakenScreen {
+    DosScreen screen;  // the last screen the program showed
+    bool cut = false;  // the time limit came before the screen stood still
 };
+
+// What one headless run left: its screen, or why there is none, for the page (the error's
+// message; its code the DOS code of a start that failed, else 0).
+using EntryFrame = platform::Result<TakenScreen>;
 
 // Runs a DOS program headless and takes its screen. The export's own is the emulator's
 // (emulator_frames.h); tests give screens of their own.

@@ -110,9 +110,10 @@ std::size_t WriteDosPictures(OutputFolder& folder, const IssueScreens& issue, co
     std::size_t written = 0;
     for (std::size_t i = 0; i < issue.entries.size(); ++i) {
         const std::optional<EntryFrame>& frame = additions.frames[i];
-        if (!frame || !frame->screen) continue;
+        if (!frame || !*frame) continue;
         for (const int scale : {1, 2}) {
-            folder.Write(DosPictureFileName(issue.entries[i].number, scale), RenderDosScreenPng(*frame->screen, scale));
+            folder.Write(DosPictureFileName(issue.entries[i].number, scale),
+                         RenderDosScreenPng((*frame)->screen, scale));
             ++written;
         }
     }

@@ -19,21 +19,22 @@ std::string Image(int entryNumber, int width, int height, std::string_view alt) 
 }  // namespace
 
 std::string DosScreenSection(int entryNumber, const EntryFrame& frame) {
-    if (!frame.screen) {
-        return "<p class=\"dos-note\">Programmets skärm finns inte med: " + EscapeHtml(frame.problem) + "</p>\n";
+    if (!frame) {
+        return "<p class=\"dos-note\">Programmets skärm finns inte med: " + EscapeHtml(frame.error().message) +
+               "</p>\n";
     }
-    const PictureSize box = PcScreenBox(*frame.screen);
+    const PictureSize box = PcScreenBox(frame->screen);
     std::string figure =
         "<figure class=\"dos-screen\">\n" + Image(entryNumber, box.width, box.height, "Programmets skärm i DOS") + "\n";
     figure += std::string("<figcaption>") +
-              (frame.cut ? "Skärmen när programmet stoppades efter exportens tidsgräns: den stod aldrig still."
-                         : "Skärmen när den stått still.") +
+              (frame->cut ? "Skärmen när programmet stoppades efter exportens tidsgräns: den stod aldrig still."
+                          : "Skärmen när den stått still.") +
               "</figcaption>\n";
     return figure + "</figure>\n";
 }
 
 std::string DosScreenThumbnail(int entryNumber, const EntryFrame& frame) {
-    if (!frame.screen) return {};
+    if (!frame) return {};
     return "<a href=\"" + EntryPageName(entryNumber) + "\">" +
            Image(entryNumber, thumbnailWidth, thumbnailWidth * 3 / 4, "Programmets skärm") + "</a>";
 }

@@ -17,6 +17,18 @@
 #undef columns
 #undef lines
 
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMORA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(LUMORA_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +37,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "system/ending_signals.h"
 #include "system/fatal_signals.h"
@@ -70,23 +83,6 @@ void Send(const char* value) {
     if (value == nullptr) return;
     tputs(value, 1, PutToStdout);
     std::fflush(stdout);
-}
-
-// Looks the terminal type up without writing to the terminal (newterm would already write):
-// its colour facts when it is usable, else why not.
-Result<ColourFacts> CheckTerminalType(const std::string& type) {
-    int lookup = 0;
-    errno = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
-        // Out of memory is the run-time stop's, as anywhere else.
-        if (errno == ENOMEM) throw std::bad_alloc();
-        return Fail(0, WhyNoDescription(type, lookup));
-    }
-    const bool canPlaceCursor = Capability("cup") != nullptr;
-    const ColourFacts facts = LoadedColourFacts();
-    del_curterm(cur_term);
-    if (!canPlaceCursor) return Fail(0, "lumora: the terminal \"" + type + "\" cannot place the cursor");
-    return facts;
 }
 
 // The modes the reader reads keys and writes the screen in.
@@ -143,6 +139,53 @@ std::string ResetBytes() {
     return bytes;
 }
 
+// While one lives, the leak checker of the sanitizer builds reports nothing allocated: for a
+// library's own memory that it keeps to the end. Nothing in other builds.
+struct LibraryAllocations {
+#if defined(LUMORA_LEAK_CHECKED)
+    LibraryAllocations() { __lsan_disable(); }
+    ~LibraryAllocations() { __lsan_enable(); }
+    LibraryAllocations(const LibraryAllocations&) = delete;
+    LibraryAllocations& operator=(const LibraryAllocations&) = delete;
+#endif
+};
+
+// Why curses could not start on `type`: its description is missing or unreadable (read again
+// for the reason, the start having failed), or curses failed on it. Throws std::bad_alloc when
+// memory ran out, the run-time stop's, as anywhere else.
+Error WhyCursesCannotStart(const std::string& type) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    errno = 0;
+    const int lookup = LookupError(type);
+    if (errno == ENOMEM) throw std::bad_alloc();
+    if (lookup == 1) return Error{0, "lumora: cannot use the terminal \"" + type + "\""};
+    return Error{0, WhyNoDescription(type, lookup)};
+}
+
+// The colours for the terminal of type `type`, chosen from its description as curses (on
+// `screen`) has loaded it, and from any other description of the same emulator the choice asks
+// for, each read once and kept in `read`. Those are read with curses' screen set aside, so that
+// reading them changes nothing of curses'.
+ColourChoice ChooseColoursBeside(SCREEN* screen, const std::string& type, std::vector<KeptDescription>& read) {
+    const ColourFacts termFacts = LoadedColourFacts();
+    const int rows = LINES;
+    const int columns = COLS;
+    set_term(nullptr);
+    const DescriptionLookup lookUp = [&](const std::string& lookedUp) -> std::optional<ColourFacts> {
+        if (lookedUp == type) return termFacts;
+        for (const KeptDescription& kept : read) {
+            if (kept.type == lookedUp) return kept.facts;
+        }
+        read.push_back(LookUpAndKeep(lookedUp));
+        return read.back().facts;
+    };
+    ColourChoice colours = ChooseColours(ColourEnvironmentFrom(std::getenv), lookUp);
+    set_term(screen);
+    LINES = rows;
+    COLS = columns;
+    return colours;
+}
+
 }  // namespace
 
 struct Terminal::Impl {
@@ -160,9 +203,15 @@ struct Terminal::Impl {
     bool hadForeground = false;
     bool finished = false;
 
-    // Starts curses on the terminal, notes how the terminal was found and arms the fault guard.
-    // False (errno telling why, where the system said) when curses cannot start.
-    bool Start(const ColourChoice& colours);
+    // Starts curses on the terminal of type `type`, chooses the colours from its description,
+    // notes how the terminal was found and arms the fault guard. Fails with the line that says
+    // why when the type is unknown, its description cannot be read or cannot place the cursor,
+    // or curses cannot start; nothing is written to the terminal then. Throws std::bad_alloc
+    // when memory runs out.
+    Result<void> Start(const std::string& type);
+    // Ends a start that failed after curses started: the terminal's modes given back as found,
+    // and nothing written (what curses holds for the terminal is dropped with its screen).
+    void Abandon(const termios* foundModes);
 };
 
 Result<std::unique_ptr<Terminal>> Terminal::Open() {
@@ -176,43 +225,62 @@ Result<std::unique_ptr<Terminal>> Terminal::Open() {
     Result<std::unique_ptr<SignalPipe>> signals = SignalPipe::Open(HandledSignals());
     if (!signals)
         return Fail(signals.error().code, "lumora: cannot set up the terminal (" + signals.error().message + ")");
-    Result<ColourFacts> known = CheckTerminalType(type);
-    if (!known) return Fail(std::move(known).error());
-    // TERM's own description is read once for both; another of the same emulator only when the
-    // colours ask for it.
-    const ColourFacts termFacts = *known;
-    const std::string termType = type;
-    const ColourChoice colours = ChooseColours(
-        ColourEnvironmentFrom(std::getenv), [&](const std::string& lookedUp) -> std::optional<ColourFacts> {
-            return lookedUp == termType ? std::optional<ColourFacts>(termFacts) : LookUpColourFacts(lookedUp);
-        });
     // Made before curses starts, finished until it has: should anything after fail, the
     // destructor gives the terminal back.
     auto impl = std::make_unique<Impl>(std::move(*signals));
     impl->finished = true;
     std::unique_ptr<Terminal> terminal(new Terminal(std::move(impl)));
-    if (!terminal->impl_->Start(colours)) {
-        if (errno == ENOMEM) throw std::bad_alloc();
-        return Fail(0, "lumora: cannot use the terminal \"" + std::string(type) + "\"");
-    }
+    if (Result<void> started = terminal->impl_->Start(type); !started) return Fail(std::move(started).error());
     return terminal;
 }
 
-bool Terminal::Impl::Start(const ColourChoice& colours) {
+void Terminal::Impl::Abandon(const termios* foundModes) {
+    // Not reset_shell_mode: it would first send what curses has written so far. curses set its
+    // modes on the terminal it writes to.
+    if (foundModes != nullptr) tcsetattr(STDOUT_FILENO, TCSANOW, foundModes);
+    // delscreen, too, sends what curses holds: it goes to /dev/null instead.
+    const int terminalOut = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (terminalOut >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+    delscreen(cursesScreen);
+    cursesScreen = nullptr;
+    if (terminalOut >= 0 && null >= 0) dup2(terminalOut, STDOUT_FILENO);
+    if (null >= 0) close(null);
+    if (terminalOut >= 0) close(terminalOut);
+}
+
+Result<void> Terminal::Impl::Start(const std::string& type) {
     termios foundModes{};
     const bool haveFoundModes = tcgetattr(STDIN_FILENO, &foundModes) == 0;
+    termios foundOutputModes{};
+    const bool haveFoundOutputModes = tcgetattr(STDOUT_FILENO, &foundOutputModes) == 0;
     foundFlags = fcntl(STDIN_FILENO, F_GETFL);
     // Standard output to a terminal is line-buffered: every row of an update would go out in a
     // write of its own. Fully buffered, an update leaves in one write when curses flushes.
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     if (StartSizeUnusable()) use_env(FALSE);
+    // curses reads TERM's description, the only read of it: the checks and the colour choice
+    // take it from curses. Until the first update curses has written nothing to the terminal.
     errno = 0;
-    // The description the colours were chosen with: TERM's own, or a richer one of the same
-    // emulator.
-    cursesScreen = newterm(colours.terminalType.c_str(), stdout, stdin);
-    if (cursesScreen == nullptr) return false;
+    {
+        // Where it cannot start, curses keeps the screen it began (its "pre-screen") and never
+        // frees it; the leak checker of the sanitizer builds is told that this is the library's.
+        [[maybe_unused]] const LibraryAllocations curses;
+        cursesScreen = newterm(type.c_str(), stdout, stdin);
+    }
+    if (cursesScreen == nullptr) return Fail(WhyCursesCannotStart(type));
     set_term(cursesScreen);
+    if (Capability("cup") == nullptr) {
+        Abandon(haveFoundOutputModes ? &foundOutputModes : nullptr);
+        return Fail(0, "lumora: the terminal \"" + type + "\" cannot place the cursor");
+    }
+    std::vector<KeptDescription> read;
+    const ColourChoice colours = ChooseColoursBeside(cursesScreen, type, read);
+    const KeptDescription* chosen = nullptr;
+    for (const KeptDescription& kept : read) {
+        if (kept.type == colours.terminalType && colours.terminalType != type) chosen = &kept;
+    }
     finished = false;
     SetModes();
     if (haveFoundModes)
@@ -221,7 +289,9 @@ bool Terminal::Impl::Start(const ColourChoice& colours) {
     // draw (its window is never written), so that reading a key never makes it update.
     wnoutrefresh(stdscr);
     doupdate();
-    output.SetUpColours(colours.mode);
+    output.SetUpColours(colours.mode, chosen != nullptr ? chosen->loaded : nullptr,
+                        chosen != nullptr && chosen->facts ? chosen->facts->pairs : 0);
+    for (KeptDescription& kept : read) LetGo(kept);
     output.TakeSize();
     // curses installs its handlers in newterm; ours go over them. A resize is taken by the
     // keyboard side, never by curses' own handler, which would take a size it cannot address.
@@ -230,7 +300,7 @@ bool Terminal::Impl::Start(const ColourChoice& colours) {
     sigemptyset(&standard.sa_mask);
     sigaction(SIGWINCH, &standard, nullptr);
     signals->Install();
-    return true;
+    return {};
 }
 
 Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -93,4 +93,35 @@ std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
     return facts;
 }
 
+KeptDescription LookUpAndKeep(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    KeptDescription kept{type, std::nullopt, nullptr};
+    int found = 0;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
+        kept.facts = LoadedColourFacts();
+        kept.loaded = cur_term;
+    }
+    set_curterm(before);
+    return kept;
+}
+
+void LetGo(KeptDescription& kept) {
+    if (kept.loaded == nullptr) return;
+    TERMINAL* const before = cur_term;
+    del_curterm(kept.loaded);
+    kept.loaded = nullptr;
+    set_curterm(before);
+}
+
+int LookupError(const std::string& type) {
+    TERMINAL* const before = cur_term;
+    int lookup = 0;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &lookup) == OK) {
+        del_curterm(cur_term);
+        lookup = 1;
+    }
+    set_curterm(before);
+    return lookup;
+}
+
 }  // namespace platform

@@ -7,6 +7,9 @@
 
 #include "terminal/colour_capability.h"
 
+// curses' TERMINAL.
+struct term;
+
 namespace platform {
 
 // Why the description of terminal type `type` could not be had, when curses' setupterm failed
@@ -21,5 +24,20 @@ ColourFacts LoadedColourFacts();
 // Looks a terminal type up in the terminfo database without writing to the terminal, leaving
 // the description loaded before as it was; nothing when the database has no such type.
 std::optional<ColourFacts> LookUpColourFacts(const std::string& type);
+
+// A description read for the colour choice and kept loaded, so that the strings of the one
+// chosen are taken from the same read. Curses' own description stays the loaded one.
+struct KeptDescription {
+    std::string type;
+    std::optional<ColourFacts> facts;  // nothing when the database has no such type
+    ::term* loaded = nullptr;          // curses' TERMINAL; null when not found
+};
+KeptDescription LookUpAndKeep(const std::string& type);
+// Frees a kept description's TERMINAL (none: nothing).
+void LetGo(KeptDescription& kept);
+
+// setupterm's error value for `type` (-1 no database, 0 not found, 1 found), read again for the
+// reason when curses could not start on it.
+int LookupError(const std::string& type);
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <term.h>
+#undef columns
+#undef lines
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -89,7 +92,7 @@ void Write(const std::string& bytes) {
 
 }  // namespace
 
-void CursesOutput::SetUpColours(ColourMode chosen) {
+void CursesOutput::SetUpColours(ColourMode chosen, ::term* richer, int richerPairs) {
     mode_ = chosen;
     if (mode_ != ColourMode::monochrome && (!has_colors() || start_color() == ERR)) mode_ = ColourMode::monochrome;
     switch (mode_) {
@@ -107,7 +110,16 @@ void CursesOutput::SetUpColours(ColourMode chosen) {
         break;
     case ColourMode::monochrome: break;
     }
-    writer_ = std::make_unique<ScreenWriter>(LoadedStrings(), mode_, ShowsBrightBackgrounds(mode_, COLOR_PAIRS));
+    TerminalStrings strings;
+    if (richer != nullptr) {
+        TERMINAL* const cursesOwn = set_curterm(richer);
+        strings = LoadedStrings();
+        set_curterm(cursesOwn);
+    } else {
+        strings = LoadedStrings();
+    }
+    const int pairs = richer != nullptr ? richerPairs : COLOR_PAIRS;
+    writer_ = std::make_unique<ScreenWriter>(std::move(strings), mode_, ShowsBrightBackgrounds(mode_, pairs));
     writer_->SetSize(LINES, COLS);
     // curses has cleared the screen once, in the colours it leaves in force.
     writer_->TakeAsCleared();

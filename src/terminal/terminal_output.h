@@ -9,6 +9,9 @@
 #include "display/screen_writer.h"
 #include "text/cell_screen.h"
 
+// curses' TERMINAL.
+struct term;
+
 namespace platform {
 
 // Writes only the cells that differ from what the terminal last showed, the cursor when it
@@ -21,9 +24,10 @@ bool UsableTerminalSize(long rows, long columns);
 class CursesOutput {
 public:
     // Starts curses' colours in `chosen` (monochrome where the terminal cannot after all) and
-    // takes the strings the screen is written with from the loaded description. Call once,
-    // after curses has cleared the screen for the first time.
-    void SetUpColours(ColourMode chosen);
+    // takes the strings the screen is written with from `richer`, a description of the same
+    // emulator with `richerPairs` colour pairs that the colours were chosen with, or, when null,
+    // from curses' own. Call once, after curses has cleared the screen for the first time.
+    void SetUpColours(ColourMode chosen, ::term* richer, int richerPairs);
     ColourMode Mode() const { return mode_; }
     // Whether the terminal holds the 80 x 25 screen: it is large enough, and of a size curses
     // can address.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -455,19 +456,44 @@ TEST(BadStart, WithoutTerminalRefusesOnOneLineAndWritesNothingElse) {
     EXPECT_EQ(issue.Snapshot(), before);
 }
 
+// Compiles the terminfo source `source` into the database folder `folder` with tic.
+void CompileDescription(const std::string& source, const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "description.src";
+    std::ofstream(file) << source;
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::execlp("tic", "tic", "-x", "-o", folder.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("tic failed");
+}
+
 TEST(BadStart, TerminalOfUnknownTypeRefusesOnOneLine) {
     struct Case {
         const char* name;
         std::optional<std::string> term;  // nothing: TERM not set
+        bool ownDescription = false;      // TERM names the description below, in a database of its own
     };
     const Case cases[] = {
         {"unknown type", "nosuchterm-xyz"},
         {"empty TERM", ""},
         {"no TERM", std::nullopt},
-        {"a terminal that cannot place the cursor", "dumb"},
+        {"a generic terminal", "dumb"},
+        // Curses starts on it (it is neither generic nor hard copy), and is let go unseen.
+        {"a terminal that cannot place the cursor", "lumora-nocup", true},
     };
     IssueFolder issue;
     WriteIssue(issue);
+    e2e::TempDirectory descriptions;
+    CompileDescription("lumora-nocup|a screen without cursor addressing,\n"
+                       "\tam, cols#80, lines#25, bel=^G, cr=\\r, cud1=\\n, ind=\\n, clear=\\E[H\\E[2J,\n"
+                       "\tsmcup=\\E[?1049h, rmcup=\\E[?1049l, sgr0=\\E[m, setaf=\\E[3%p1%dm, colors#8, pairs#64,\n",
+                       descriptions.path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SessionOptions options = issue.Reader();  // xterm keys for the harness; the reader's TERM below
@@ -476,6 +502,7 @@ TEST(BadStart, TerminalOfUnknownTypeRefusesOnOneLine) {
         } else {
             options.removeEnvironment.push_back("TERM");
         }
+        if (c.ownDescription) options.environment["TERMINFO"] = descriptions.path.string();
         PtySession s(options);
         auto status = s.WaitForExit();
         ASSERT_TRUE(status) << "still running\n" << s.Dump();
@@ -489,6 +516,73 @@ TEST(BadStart, TerminalOfUnknownTypeRefusesOnOneLine) {
         // Nothing but the line: no terminal set-up sent before the refusal.
         EXPECT_EQ(s.Output().find('\x1b'), std::string::npos) << "escape sequences written";
         EXPECT_TRUE(s.Modes().Cooked());
+    }
+}
+
+// How often each file of the folder that `inotify` watches was opened since the watch began,
+// by name.
+std::map<std::string, int> OpenedDescriptions(int inotify) {
+    std::map<std::string, int> opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got = ::read(inotify, buffer, sizeof buffer); got > 0; got = ::read(inotify, buffer, sizeof buffer)) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_OPEN) != 0 && event->len > 0) ++opened[event->name];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return opened;
+}
+
+// The compiled description of `type` from the system's database.
+std::filesystem::path SystemDescription(const std::string& type) {
+    for (const char* folder : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        const std::filesystem::path file = std::filesystem::path(folder) / type.substr(0, 1) / type;
+        if (std::filesystem::exists(file)) return file;
+    }
+    return {};
+}
+
+TEST(TerminalStart, ReadsEachDescriptionOnce) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::map<std::string, int> opened;
+    };
+    const Case cases[] = {
+        {"TERM's description alone", {}, {{"xterm-256color", 1}}},
+        {"and the richer one the colours ask for",
+         {{"COLORTERM", "truecolor"}},
+         {{"xterm-256color", 1}, {"xterm-direct", 1}}},
+    };
+    IssueFolder issue;
+    WriteIssue(issue);
+    e2e::TempDirectory database;
+    std::filesystem::create_directories(database.path / "x");
+    for (const char* type : {"xterm-256color", "xterm-direct"}) {
+        const std::filesystem::path system = SystemDescription(type);
+        ASSERT_FALSE(system.empty()) << type;
+        std::filesystem::copy_file(system, database.path / "x" / type);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(inotify, 0);
+        ASSERT_GE(::inotify_add_watch(inotify, (database.path / "x").c_str(), IN_OPEN), 0);
+        SessionOptions options = issue.Reader("xterm-256color");
+        options.environment["TERMINFO"] = database.path.string();
+        for (const auto& [name, value] : c.environment) {
+            options.environment[name] = value;
+            std::erase(options.removeEnvironment, name);
+        }
+        PtySession s(options);
+        ASSERT_TRUE(s.WaitForText("Vanlig Ljusröd", 2)) << s.Dump();
+        EXPECT_EQ(OpenedDescriptions(inotify), c.opened);
+        ::close(inotify);
+        s.Key("Esc");
+        ASSERT_TRUE(s.WaitForText(exitPrompt, 25)) << s.Dump();
+        s.Key("Esc");
+        ASSERT_NO_FATAL_FAILURE(e2e::ExpectExit(s, 0));
     }
 }
 

@@ -18,7 +18,7 @@ class RecordingTaker final : public exporter::FrameTaker {
 public:
     EntryFrame Take(const PageProgram& program, std::string_view keys) override {
         runs.push_back(program.program + " " + program.tail + " [" + std::string(keys) + "]");
-        return {exporter::DosScreen{1, 1, {platform::Rgb{}}}, false, {}};
+        return exporter::TakenScreen{exporter::DosScreen{1, 1, {platform::Rgb{}}}, false};
     }
     std::vector<std::string> runs;
 };
@@ -70,8 +70,8 @@ TEST_F(EntryFramesTest, PicturesRunWithTheirKeysAndProgramsOnlyWhenAsked) {
         EXPECT_EQ(told.size(), c.runs.size());
         // A program of this machine is never run: its page says why instead.
         ASSERT_TRUE(frames[3]);
-        EXPECT_FALSE(frames[3]->screen);
-        EXPECT_NE(frames[3]->problem.find("DOS-program"), std::string::npos);
+        EXPECT_FALSE(frames[3]->has_value());
+        EXPECT_NE(frames[3]->error().message.find("DOS-program"), std::string::npos);
     }
 }
 
