@@ -285,6 +285,7 @@ Results Measure(const Program& program, int idleSeconds, int rounds) {
 // The bytes of one full repaint (the one a resize brings), of one line down and then of one page
 // down, in the colours an environment chooses.
 struct ColourCost {
+    std::uint64_t first = 0;  // bytes up to the first full screen
     std::uint64_t repaint = 0;
     std::uint64_t down = 0;
     std::uint64_t page = 0;
@@ -300,6 +301,7 @@ ColourCost MeasureColours(const Program& program, const std::map<std::string, st
     session.WaitFor([&] { return program.firstScreen(session); }, milliseconds{10000});
     Ticks ticks{program.ticking, {}};
     ColourCost cost;
+    cost.first = session.BytesReceived();
     session.Settle(quiet, milliseconds{5000});
     AwaitFreshSecond(session, ticks);
     // A resize repaints everything; the second one brings the terminal back to 80 columns,
@@ -438,15 +440,16 @@ int main(int argc, char** argv) {
     row("settled time, worst (ms)", a.worst, b.worst, "%.2f");
 
     std::ostringstream colours;
-    colours << "| colours | full repaint: bytes | one line down: bytes | / less | one page down: bytes | / less |\n"
-            << "|---|---|---|---|---|---|\n";
+    colours << "| colours | first screen: bytes | full repaint: bytes | one line down: bytes | / less | one page down: "
+               "bytes | / less |\n"
+            << "|---|---|---|---|---|---|---|\n";
     for (std::size_t i = 0; i < colourCosts.size(); ++i) {
         const ColourCost& c = colourCosts[i];
-        colours << "| " << colourRuns[i].name << " | " << c.repaint << " | " << c.down << " | "
+        colours << "| " << colourRuns[i].name << " | " << c.first << " | " << c.repaint << " | " << c.down << " | "
                 << Ratio(static_cast<double>(c.down), static_cast<double>(b.down.bytes)) << " | " << c.page << " | "
                 << Ratio(static_cast<double>(c.page), static_cast<double>(b.page.bytes)) << " |\n";
     }
-    colours << "| less (for comparison) | - | " << b.down.bytes << " | 1.00 | " << b.page.bytes << " | 1.00 |\n";
+    colours << "| less (for comparison) | " << starts.theirsBytes << " | - | " << b.down.bytes << " | 1.00 | " << b.page.bytes << " | 1.00 |\n";
 
     std::ostringstream report;
     report << "# Lumora beside less\n\n"
@@ -460,8 +463,8 @@ int main(int argc, char** argv) {
            << "Machine: " << MachineLine() << "; every process pinned to " << pinned << "\n\n"
            << table.str()
            << "\n## What the colours cost\n\n"
-           << "The reader's main screen with the article, repainted whole after a resize, one line down and then one "
-           << "page down, in each way it sends the PC colours (TERM=xterm-256color), beside less's line and page.\n\n"
+           << "The reader's main screen with the article: the bytes up to its first full screen, repainted whole after "
+           << "a resize, one line down and then one page down, in each way it sends the PC colours (TERM=xterm-256color), beside less's line and page.\n\n"
            << colours.str();
     std::fputs(report.str().c_str(), stdout);
     if (!output.empty()) std::ofstream(output) << report.str();

@@ -9,51 +9,13 @@ namespace platform {
 
 namespace {
 
-// A run of unchanged cells at most this long between two changed ones is written again: that
-// is cheaper than the move over it.
-constexpr int rewrittenGap = 3;
 // A scroll costs a region, a move and the region's end: it pays once it saves writing this many
 // rows.
 constexpr int rowsAScrollMustSave = 2;
-
-// Whether `code` is "ESC [ params m", and its params.
-bool SgrParameters(const std::string& code, std::string& parameters) {
-    if (code.size() < 3 || code[0] != '\x1b' || code[1] != '[' || code.back() != 'm') return false;
-    parameters = code.substr(2, code.size() - 3);
-    return std::all_of(parameters.begin(), parameters.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
-}
+// A clear of a blank terminal in another background pays once it saves writing this many blanks.
+constexpr int blanksAClearMustSave = 80;
 
 }  // namespace
-
-bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen) {
-    const bool blank = (glyph == U' ' || glyph == U'\u00A0') && !wanted.underline && !wanted.reverse;
-    if (!blank) return wanted == pen;
-    return wanted.background == pen.background && wanted.blink == pen.blink && wanted.underline == pen.underline &&
-           wanted.reverse == pen.reverse;
-}
-
-std::string JoinedCodes(const std::vector<std::string>& codes) {
-    std::string out;
-    std::string joined;  // the params of the SGR codes met since the last other string
-    auto flush = [&] {
-        if (joined.empty()) return;
-        out += "\x1b[" + joined + "m";
-        joined.clear();
-    };
-    for (const std::string& code : codes) {
-        std::string parameters;
-        if (SgrParameters(code, parameters)) {
-            // An empty list means 0, which must stay one when joined.
-            joined += (joined.empty() ? "" : ";") + (parameters.empty() ? std::string("0") : parameters);
-        } else {
-            flush();
-            out += code;
-        }
-    }
-    flush();
-    return out;
-}
 
 ScreenWriter::ScreenWriter(TerminalStrings strings, ColourMode mode, bool brightBackgrounds)
     : strings_(std::move(strings)), mode_(mode), brightBackgrounds_(brightBackgrounds) {
@@ -70,6 +32,7 @@ void ScreenWriter::Forget() {
     shownKnown_ = false;
     penKnown_ = false;
     cursorRow_ = cursorColumn_ = -1;
+    regionWhole_ = false;
 }
 
 void ScreenWriter::TakeAsCleared() {
@@ -77,7 +40,10 @@ void ScreenWriter::TakeAsCleared() {
     shownKnown_ = true;
     pen_ = Pen{};
     penKnown_ = true;
-    cursorRow_ = cursorColumn_ = 0;
+    // A cleared terminal's cursor is at the top left, unless curses has moved it since; and
+    // curses may have left any scroll region.
+    cursorRow_ = cursorColumn_ = -1;
+    regionWhole_ = false;
 }
 
 ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const {
@@ -176,21 +142,25 @@ std::string ScreenWriter::CodesFor(const Pen& pen) const {
 }
 
 void ScreenWriter::Go(int row, int column, std::string& out) {
-    if (row == cursorRow_ && column == cursorColumn_) return;
+    out += MoveText(row, column);
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+std::string ScreenWriter::MoveText(int row, int column) const {
+    if (row == cursorRow_ && column == cursorColumn_) return {};
     std::string best = strings_.move ? strings_.move(row, column) : std::string();
     if (row == cursorRow_) {
         if (column == 0 && best.size() > 1) best = "\r";
         const std::string across = strings_.toColumn ? strings_.toColumn(column) : std::string();
         if (!across.empty() && across.size() < best.size()) best = across;
-    } else if (cursorRow_ >= 0 && row == cursorRow_ + 1 && column == 0 && !regionSet_ && !strings_.down.empty() &&
+    } else if (cursorRow_ >= 0 && row == cursorRow_ + 1 && column == 0 && regionWhole_ && !strings_.down.empty() &&
                1 + strings_.down.size() < best.size()) {
         // The start of the next row: a carriage return and one row down, which cannot scroll
-        // above the bottom row while no region is set.
+        // above the bottom row while the scroll region is the whole terminal.
         best = "\r" + strings_.down;
     }
-    out += best;
-    cursorRow_ = row;
-    cursorColumn_ = column;
+    return best;
 }
 
 std::string ScreenWriter::MoveTo(int row, int column) {
@@ -246,16 +216,28 @@ void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::s
         if (!tailChanged || width - tail <= static_cast<int>(strings_.clearToLineEnd.size())) tail = width;
     }
 
+    // Unchanged cells from `from` up to the changed cell `to` are written again where that is
+    // shorter than the move over them and the pen in force shows them as they look.
+    auto rewriteGap = [&](int from, int to) {
+        std::string glyphs;
+        for (int g = from; g < to; ++g) {
+            const Cell& cell = wanted[static_cast<std::size_t>(g)];
+            if (!ShowsInPen(cell) || g == cursorColumn) return;
+            AppendUtf8(glyphs, cell.glyph);
+        }
+        if (MoveText(row, from).size() + glyphs.size() >= MoveText(row, to).size()) return;
+        for (int g = from; g < to; ++g) changed[static_cast<std::size_t>(g)] = true;
+    };
+    const int firstChanged = static_cast<int>(std::find(changed.begin(), changed.end(), true) - changed.begin());
+    // The row's first change, reached from the cursor on the row or from the row's start.
+    const int start = cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < firstChanged ? cursorColumn_ : 0;
+    if (firstChanged < tail) rewriteGap(start, firstChanged);
     for (int c = 0; c < tail; ++c) {
         if (!changed[static_cast<std::size_t>(c)]) continue;
         WriteCell(row, c, wanted[static_cast<std::size_t>(c)], c == cursorColumn, out);
-        // A short run of unchanged cells up to the next changed one is written again.
         int next = c + 1;
         while (next < tail && !changed[static_cast<std::size_t>(next)]) ++next;
-        if (next < tail && next - c - 1 <= rewrittenGap && cursorRow_ == row &&
-            std::all_of(wanted.begin() + c + 1, wanted.begin() + next, [&](const Cell& g) { return ShowsInPen(g); })) {
-            for (int g = c + 1; g < next; ++g) changed[static_cast<std::size_t>(g)] = true;
-        }
+        if (next < tail && cursorRow_ == row) rewriteGap(c + 1, next);
     }
     if (tail < width) {
         Go(row, tail, out);
@@ -322,15 +304,63 @@ void ScreenWriter::Scroll(const std::vector<Row>& wanted, std::string& out) {
     }
     shown_[incoming].assign(CellScreen::columns, Cell{U' ', fill});
     regionSet_ = true;
+    regionWhole_ = false;
+}
+
+void ScreenWriter::Clear(const std::vector<Row>& wanted, std::string& out) {
+    // The commonest look of the wanted blanks that an erase can give, by background.
+    struct Count {
+        Pen pen;
+        int cells = 0;
+    };
+    std::vector<Count> counts;
+    const bool wholeTerminal = strings_.backColourErase && rows_ == CellScreen::rows && columns_ == CellScreen::columns;
+    for (const Row& row : wanted) {
+        for (const Cell& cell : row) {
+            if (!wholeTerminal || cell.glyph != U' ' || cell.pen.blink || cell.pen.underline || cell.pen.reverse)
+                continue;
+            auto same = std::find_if(counts.begin(), counts.end(),
+                                     [&](const Count& c) { return c.pen.background == cell.pen.background; });
+            if (same == counts.end()) same = counts.insert(counts.end(), Count{cell.pen});
+            ++same->cells;
+        }
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const Count& a, const Count& b) { return a.cells < b.cells; });
+    if (shownKnown_) {
+        // Only a terminal that shows one blank look all over, unlike the commonest wanted one.
+        const Cell& first = shown_[0][0];
+        const bool oneBlank = std::all_of(shown_.begin(), shown_.end(), [&](const Row& row) {
+            return std::all_of(row.begin(), row.end(), [&](const Cell& c) { return LookAlike(c, first); });
+        });
+        if (!oneBlank || first.glyph != U' ' || commonest == counts.end() || commonest->cells < blanksAClearMustSave ||
+            ShowsAlike(U' ', commonest->pen, first.pen)) {
+            return;
+        }
+    }
+    if (commonest != counts.end()) {
+        UsePen(PenFor(Cell{U' ', commonest->pen}), out);
+    } else {
+        out += Plain();
+    }
+    // The whole terminal as the scroll region (whatever curses left), so that a line feed
+    // scrolls nothing above the bottom row; the clear comes after it, as setting a region may
+    // move the cursor.
+    const std::string region = strings_.region && !regionWhole_ ? strings_.region(0, rows_ - 1) : std::string();
+    if (!region.empty()) {
+        out += region;
+        regionWhole_ = true;
+    }
+    out += strings_.clearScreen;
+    // The clear fills the terminal in the pen's background where it erases so.
+    const Pen fill = strings_.backColourErase ? pen_ : Pen{};
+    shown_.assign(CellScreen::rows, Row(CellScreen::columns, Cell{U' ', fill}));
+    shownKnown_ = true;
+    cursorRow_ = cursorColumn_ = 0;
 }
 
 std::string ScreenWriter::Update(const CellScreen& screen) {
     std::string out;
-    if (!shownKnown_) {
-        out += Plain();
-        out += strings_.clearScreen;
-        TakeAsCleared();
-    }
     const auto& bytes = screen.Bytes();
     std::vector<Row> wanted(CellScreen::rows, Row(CellScreen::columns));
     // Bit 7 of every cell is blink, or, while the screen asks for it, a bright background where
@@ -346,6 +376,7 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
                 CellOf(bytes[offset], bytes[offset + 1], bit7);
         }
     }
+    if (!strings_.clearScreen.empty() || !shownKnown_) Clear(wanted, out);
     const bool cursorShown = screen.CursorVisible();
     const int cursorRow = cursorShown ? screen.ScreenCursorRow() - 1 : -1;
     const int cursorColumn = cursorShown ? screen.ScreenCursorColumn() - 1 : -1;
@@ -356,6 +387,7 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
     if (regionSet_) {
         out += strings_.region(0, rows_ - 1);
         regionSet_ = false;
+        regionWhole_ = true;
         cursorRow_ = cursorColumn_ = -1;
     }
     if (cursorShown) Go(cursorRow, cursorColumn, out);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/attribute_look.h"
+#include "display/pen.h"
 #include "text/cell_screen.h"
 
 namespace platform {
@@ -38,25 +39,6 @@ struct TerminalStrings {
     std::string autoMarginsOn;   // smam
 };
 
-// What a terminal cell shows: its glyph and the pen it was written with.
-struct Pen {
-    int foreground = -1;  // a colour number of the mode's palette; -1 the terminal's default
-    int background = -1;
-    bool bold = false;
-    bool blink = false;
-    bool underline = false;
-    bool reverse = false;
-    friend bool operator==(const Pen&, const Pen&) = default;
-};
-
-// Whether a cell that is to show `glyph` in `wanted` looks just the same written with `pen`.
-// A blank (a space or a no-break space) that is neither underlined nor reversed shows nothing of
-// its foreground, so in every colour mode any foreground and any boldness will do (bold is only
-// a brighter or heavier foreground): the background, blink, underline and reverse must agree.
-// Blink stays: a console may show a blinking cell's background brighter. Every other cell
-// needs its own pen.
-bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen);
-
 class ScreenWriter {
 public:
     // `brightBackgrounds`: the terminal shows bit 7 as a bright background where a screen asks
@@ -68,8 +50,8 @@ public:
     void SetSize(int rows, int columns);
     // Nothing the terminal shows is known: the next Update clears it first.
     void Forget();
-    // The terminal is blank in its default colours, plain attributes in force, the cursor at the
-    // top left (curses has just cleared it).
+    // The terminal is blank in its default colours, plain attributes in force (curses has just
+    // cleared it); where the cursor is, and the scroll region, are not known.
     void TakeAsCleared();
 
     // The bytes that make the terminal show `screen`, the cursor placed on its cell when the
@@ -93,6 +75,11 @@ private:
     // the cursor's cell, which some terminals draw in its foreground.
     static bool LookAlike(const Cell& wanted, const Cell& shown, bool exactly = false);
     static bool RowsAlike(const Row& wanted, const Row& shown);
+    // Clears the terminal where nothing it shows is known, or where it shows one blank look all
+    // over that most of the wanted blanks do not have: in the commonest wanted blank's
+    // background where the terminal erases in the pen's colours and is as large as the screen
+    // (those blanks then need no writing), else in the defaults.
+    void Clear(const std::vector<Row>& wanted, std::string& out);
     // Scrolls a block of rows by one where that saves writing them; records the move in shown_.
     void Scroll(const std::vector<Row>& wanted, std::string& out);
     void WriteRow(int row, const Row& wanted, int cursorColumn, std::string& out);
@@ -107,6 +94,8 @@ private:
     // The codes that put `pen` in force.
     std::string CodesFor(const Pen& pen) const;
     void Go(int row, int column, std::string& out);
+    // The shortest bytes that move the cursor to (row, column) from where it is.
+    std::string MoveText(int row, int column) const;
     // A pen whose erase the terminal fills as `blank` shows: the blank's background, no
     // underline or reverse, and the screen as wide as the terminal or the default background.
     bool CanEraseTo(const Cell& blank) const;
@@ -122,12 +111,8 @@ private:
     bool penKnown_ = false;
     int cursorRow_ = -1;  // -1: not known
     int cursorColumn_ = -1;
-    bool regionSet_ = false;  // a scroll region is set, to be ended before the update ends
+    bool regionSet_ = false;    // a scroll region is set, to be ended before the update ends
+    bool regionWhole_ = false;  // the scroll region is known to be the whole terminal
 };
-
-// Joins SGR codes ("ESC [ params m") that follow each other in `codes` into one; any other
-// string stays as it is. The description's own strings decide: only those of exactly that form
-// are joined.
-std::string JoinedCodes(const std::vector<std::string>& codes);
 
 }  // namespace platform

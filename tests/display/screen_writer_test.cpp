@@ -112,10 +112,10 @@ TEST(ScreenWriterTest, ARowThatComesInIsOneScrollAndItsTextWithoutAResetAfter) {
     screen.SetCursorShape(1, 0);
     DrawLines(screen, 1, 0x0F);
     const std::string first = writer.Update(screen);
-    // The whole screen: cleared in the defaults, blank rows as one erase each in the colours
-    // joined into one code, the next row's start as a carriage return and a line feed, and only
-    // the foreground changed for the text.
-    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J\x1b[37;40m\x1b[K\r\n\x1b[97mRad 1\x1b[K\r\nRad 2"))
+    // The whole screen: the whole terminal as the scroll region, cleared in the colours of its
+    // blanks, so that no blank is written; the next row's start as a carriage return and a line
+    // feed, and only the foreground changed for the text.
+    EXPECT_TRUE(first.starts_with("\x1b(B\x1b[m\x1b[37;40m\x1b[1;25r\x1b[H\x1b[2J\r\n\x1b[97mRad 1\r\nRad 2\r\n"))
         << first;
 
     DrawLines(screen, 2, 0x0F);
@@ -159,7 +159,8 @@ TEST(ScreenWriterTest, AttributesGoOffTogetherAndPlainComesOnlyWhenNeeded) {
     screen.MoveCursor(1, 1);
     screen.currentAttribute = 0x8F;  // blinking
     screen.WriteChar('a');
-    EXPECT_EQ(writer.Update(screen), "\x1b[1;1H\x1b[5;97;40ma");
+    // The screen's clear left the cursor at the top left.
+    EXPECT_EQ(writer.Update(screen), "\x1b[5;97;40ma");
     screen.currentAttribute = 0x0F;
     screen.WriteChar('b');
     // Blink off is all attributes off, and the colours again after that.
@@ -280,6 +281,97 @@ TEST(ScreenWriterTest, ABlankEndIsErasedInThePenInForceInEveryMode) {
         const auto word = bytes.find("ok");
         ASSERT_NE(word, std::string::npos) << bytes;
         EXPECT_EQ(bytes.substr(word + 2), c.afterWord);
+    }
+}
+
+// A line feed scrolls at the bottom of the scroll region, which curses may have left anywhere
+// (a terminal first taken at another size): the next row is reached with one only once the
+// writer has set the region to the whole terminal itself.
+TEST(ScreenWriterTest, TheNextRowIsReachedWithALineFeedOnlyInAKnownRegion) {
+    ScreenWriter writer(Xterm(), ColourMode::monochrome);
+    writer.SetSize(25, 80);
+    writer.TakeAsCleared();
+    CellScreen screen;
+    screen.SetCursorShape(1, 0);
+    screen.MoveCursor(1, 24);
+    screen.WriteText("a");
+    screen.MoveCursor(1, 25);
+    screen.WriteText("b");
+    // Nothing to clear (monochrome blanks are the terminal's own): moves, and none of them relative
+    // to a cursor that curses may have left anywhere.
+    EXPECT_EQ(writer.Update(screen), "\x1b[24;1Ha\x1b[25;1Hb");
+
+    // Once the writer has cleared the terminal, the region is its own.
+    writer.Forget();
+    screen.MoveCursor(1, 24);
+    screen.WriteText("c");
+    EXPECT_EQ(writer.Update(screen), "\x1b(B\x1b[m\x1b[1;25r\x1b[H\x1b[2J\x1b[24;1Hc\r\nb");
+}
+
+// The first screen on a blank terminal: cleared once more in the colours of most of its blanks
+// where the terminal erases in the pen's colours and the clear reaches no more than the screen,
+// so that none of those blanks is written; else cleared in the defaults, blanks written.
+TEST(ScreenWriterTest, AFirstScreenIsClearedInItsBlanksColoursWhereTheClearShowsNoMore) {
+    struct Case {
+        const char* name;
+        bool backColourErase;
+        int rows, columns;
+        std::string start;  // what the update begins with
+    };
+    const Case cases[] = {
+        {"erases in the pen's colours", true, 25, 80, "\x1b[93;44m\x1b[1;25r\x1b[H\x1b[2J\x1b[3;1Hok"},
+        {"erases in the defaults only", false, 25, 80, "\x1b[1;1H\x1b[93;44m" + std::string(80, ' ') + "\x1b[2;1H"},
+        // The clear, or an erase, would colour the terminal beside and below the screen.
+        {"a larger terminal", true, 30, 100, "\x1b[1;1H\x1b[93;44m" + std::string(80, ' ') + "\x1b[2;1H"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalStrings strings = Xterm();
+        strings.backColourErase = c.backColourErase;
+        ScreenWriter writer(strings, ColourMode::sixteen);
+        writer.SetSize(c.rows, c.columns);
+        writer.TakeAsCleared();
+        CellScreen screen;
+        screen.SetCursorShape(1, 0);
+        screen.currentAttribute = 0x1E;
+        screen.ClearWindow();
+        screen.MoveCursor(1, 3);
+        screen.WriteText("ok");
+        const std::string bytes = writer.Update(screen);
+        EXPECT_TRUE(bytes.starts_with(c.start)) << bytes;
+        EXPECT_EQ(writer.Update(screen), "");
+    }
+}
+
+// Unchanged cells between two changes are written again where their bytes are fewer than the
+// move over them (here a move along the row, "ESC [ column G").
+TEST(ScreenWriterTest, AGapIsWrittenAgainWhereThatIsShorterThanTheMove) {
+    struct Case {
+        const char* name;
+        std::string row;  // cp437, from column 1
+        int changedColumn;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"three letters", "abcdefgh", 5, "\x1b[3;1HXbcdX"},
+        {"four letters cost what the move does", "abcdefgh", 6, "\x1b[3;1HX\x1b[6GX"},
+        // Frame glyphs are three bytes each in UTF-8.
+        {"two frame glyphs", "a\xCD\xCD" "defgh", 4, "\x1b[3;1HX\x1b[4GX"},
+        {"one frame glyph", "a\xCD" "cdefgh", 3, "\x1b[3;1HX\xE2\x95\x90X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWriter writer(Xterm(), ColourMode::sixteen);
+        CellScreen screen = ShownScreen(writer);
+        screen.MoveCursor(1, 3);
+        screen.WriteText(c.row);
+        writer.Update(screen);
+        writer.MoveTo(0, 0);
+        screen.MoveCursor(1, 3);
+        screen.WriteChar('X');
+        screen.MoveCursor(c.changedColumn, 3);
+        screen.WriteChar('X');
+        EXPECT_EQ(writer.Update(screen), c.bytes);
     }
 }
 

@@ -627,6 +627,13 @@ std::string PtySession::RowAttributes(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column) {
         auto a = PcAttribute(column, row);
+        // A blank's foreground is not seen, and may be one that stands for no PC colour.
+        const ScreenCell cell = Cell(column, row);
+        const bool cursorHere = cursorVisible_ && column == CursorColumn() && row == CursorRow();
+        if (!a && !cursorHere && ShowsNoForeground(cell)) {
+            const auto bg = PcColourOf(cell.background, cell.backgroundRgb);
+            if (bg && *bg <= 7) a = static_cast<std::uint8_t>((*bg << 4) | (cell.blink ? 0x80 : 0));
+        }
         if (a) {
             text += hex[*a >> 4];
             text += hex[*a & 15];
