@@ -252,10 +252,7 @@ void ShowRunning(int entryNumber) {
 // The key script of --keys, read before the issue is opened; an error's message names `path`.
 platform::Result<std::map<int, std::string>> ReadKeys(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        return platform::Fail(platform::DosErrorForErrno(error), path + ": " + std::strerror(error));
-    }
+    if (!in) return platform::ErrnoFailure(path, errno);
     // A script of keys is a few lines; a larger file is not one.
     constexpr std::size_t largestScript = 1 << 16;
     std::string script(largestScript + 1, '\0');

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "dos/dos_emulator.h"
@@ -28,7 +27,7 @@ public:
         if (previous < 0 || ::chdir(folder.c_str()) != 0) {
             const int error = errno;
             if (previous >= 0) ::close(previous);
-            return platform::Fail(platform::DosErrorForErrno(error), folder + ": " + std::strerror(error));
+            return platform::ErrnoFailure(folder, error);
         }
         return InFolder(previous);
     }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -41,11 +40,6 @@ struct OpenFile {
     int fd;
 };
 
-// A failed system call on `path`, with the errno's words.
-platform::Unexpected<platform::Error> Failed(const std::string& path, int error) {
-    return platform::Fail(platform::DosErrorForErrno(error), path + ": " + std::strerror(error));
-}
-
 platform::Result<std::vector<std::string>> PlainFiles(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
@@ -75,7 +69,7 @@ template <class Begin, class Chunk>
 platform::Result<std::uint64_t> ReadPlainFile(const std::string& path, Begin begin, Chunk chunk) {
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const int fd = file.fd;
-    if (fd < 0) return Failed(path, errno);
+    if (fd < 0) return platform::ErrnoFailure(path, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return platform::Fail(0, path + ": not a plain file");
     if (platform::Result<> begun = begin(static_cast<std::uint64_t>(info.st_size)); !begun) {
@@ -86,7 +80,7 @@ platform::Result<std::uint64_t> ReadPlainFile(const std::string& path, Begin beg
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return Failed(path, errno);
+        if (got < 0) return platform::ErrnoFailure(path, errno);
         if (got == 0) break;
         if (platform::Result<> taken = chunk(buffer.data(), static_cast<std::size_t>(got)); !taken) {
             return platform::Fail(std::move(taken).error());
@@ -155,14 +149,14 @@ platform::Result<> CopyIssueFiles(const std::string& folder, const std::string& 
         if (error) return platform::Fail(0, parent.string() + ": " + error.message());
         fs::permissions(parent, fs::perms::owner_all, error);
         const OpenFile out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (out.fd < 0) return Failed(target, errno);
+        if (out.fd < 0) return platform::ErrnoFailure(target, errno);
         const platform::Result<std::uint64_t> copied = ReadPlainFile(
             folder + "/" + name, [](std::uint64_t) { return platform::Result<>(); },
             [&](const char* bytes, std::size_t size) -> platform::Result<> {
                 for (std::size_t done = 0; done < size;) {
                     const ssize_t put = ::write(out.fd, bytes + done, size - done);
                     if (put < 0 && errno == EINTR) continue;
-                    if (put < 0) return Failed(target, errno);
+                    if (put < 0) return platform::ErrnoFailure(target, errno);
                     done += static_cast<std::size_t>(put);
                 }
                 return {};

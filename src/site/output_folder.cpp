@@ -19,11 +19,6 @@ namespace exporter {
 
 namespace {
 
-// A failed system call on `what`, with the errno's words and its DOS meaning's code.
-platform::Unexpected<platform::Error> Failed(const std::string& what, int error) {
-    return platform::Fail(platform::DosErrorForErrno(error), what + ": " + std::strerror(error));
-}
-
 // Whether the folder open at `descriptor` holds any entry besides "." and "..".
 bool HoldsAnything(int descriptor) {
     const int copy = ::dup(descriptor);
@@ -64,9 +59,9 @@ bool LiesWithin(const std::string& path, const std::string& folder) {
 
 platform::Result<OutputFolder> OutputFolder::Open(const std::string& path, bool force) {
     if (path.empty()) return platform::Fail(0, "no output folder given");
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return Failed(path, errno);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return platform::ErrnoFailure(path, errno);
     const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return Failed(path, errno);
+    if (folder < 0) return platform::ErrnoFailure(path, errno);
     if (!force && HoldsAnything(folder)) {
         ::close(folder);
         return platform::Fail(0, path + ": the folder is not empty (--force writes into it)");
@@ -88,7 +83,7 @@ platform::Result<> OutputFolder::Write(std::string_view name, std::string_view b
     }
     const std::string temporary = "." + target + ".part";
     const int file = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0) return Failed(path_ + "/" + target, errno);
+    if (file < 0) return platform::ErrnoFailure(path_ + "/" + target, errno);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(file, bytes.data() + written, bytes.size() - written);
@@ -97,19 +92,19 @@ platform::Result<> OutputFolder::Write(std::string_view name, std::string_view b
             const int error = n < 0 ? errno : EIO;
             ::close(file);
             ::unlinkat(folder_, temporary.c_str(), 0);
-            return Failed(path_ + "/" + target, error);
+            return platform::ErrnoFailure(path_ + "/" + target, error);
         }
         written += static_cast<std::size_t>(n);
     }
     if (::close(file) != 0) {
         const int error = errno;
         ::unlinkat(folder_, temporary.c_str(), 0);
-        return Failed(path_ + "/" + target, error);
+        return platform::ErrnoFailure(path_ + "/" + target, error);
     }
     if (::renameat(folder_, temporary.c_str(), folder_, target.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(folder_, temporary.c_str(), 0);
-        return Failed(path_ + "/" + target, error);
+        return platform::ErrnoFailure(path_ + "/" + target, error);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include "system/dos_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -38,6 +39,10 @@ int DosErrorForErrno(int error) {
     case ELIBBAD: return dos::badFormat;
     default: return dos::accessDenied;  // EACCES, EPERM, EISDIR, ETXTBSY, EROFS, ...
     }
+}
+
+Unexpected<Error> ErrnoFailure(const std::string& what, int error) {
+    return Fail(DosErrorForErrno(error), what + ": " + std::strerror(error));
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // an errno of the operating system into one.
 #pragma once
 
+#include <string>
+
 #include "system/result.h"
 
 namespace platform {
@@ -30,5 +32,9 @@ inline Unexpected<Error> DosFailure(int code) { return Fail(code, DosErrorMeanin
 // The DOS error number for the errno of a failed open, create, rename, remove or program
 // start; access denied for anything DOS has no closer word for.
 int DosErrorForErrno(int error);
+
+// The failure of a system call on `what` (a path, mostly) with the errno `error`: its DOS number,
+// and "WHAT: " before the system's words for it.
+Unexpected<Error> ErrnoFailure(const std::string& what, int error);
 
 }  // namespace platform
