@@ -26,7 +26,6 @@
 #include "source/issue_source.h"
 #include "system/dos_errors.h"
 #include "system/install_layout.h"
-#include "system/reader_end.h"
 #include "text/terminal_quoting.h"
 
 namespace app {
@@ -313,15 +312,10 @@ int Export(const Request& request) {
     }
     platform::PosixFileSystem files;
     options.progress = ShowProgress;
-    try {
-        exporter::ExportIssue(files, output, options);
-    } catch (const exporter::UnreadableIssue& unreadable) {
-        return Failure(request.path + ": the issue cannot be read: " + unreadable.what());
-    } catch (const platform::ReaderEnd& end) {
-        // Only a run-time error ends the reader here: it never has a terminal to lose.
-        std::string report = platform::RunTimeErrorReport(end);
-        if (report.rfind("lumora: ", 0) == 0) report.erase(0, 8);
-        return Failure(request.path + ": " + report);
+    const exporter::ExportResult<exporter::ExportSummary> exported = exporter::ExportIssue(files, output, options);
+    if (!exported) {
+        const platform::Error& error = exported.error().error;
+        return Failure(exported.error().ofTheIssue ? request.path + ": " + error.message : error.message);
     }
     return 0;
 }
@@ -344,6 +338,8 @@ int ExportCommand(const std::vector<std::string>& arguments) {
         } catch (const Stopped& stopped) {
             stoppedBy = stopped.signal;
         } catch (const std::exception& failure) {
+            // Only what fails by no error of the issue or the folder is thrown below: a bug, or
+            // no memory left (std::bad_alloc).
             exitCode = Failure(failure.what());
         }
     }

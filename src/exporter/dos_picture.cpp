@@ -20,7 +20,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-// libpng reports a failure by longjmp; its messages go nowhere, the failure is thrown after.
+// libpng reports a failure by longjmp; its messages go nowhere, the failure is returned after.
 void Warned(png_structp, png_const_charp) {}
 
 }  // namespace
@@ -39,7 +39,7 @@ PictureSize PcScreenBox(const DosScreen& screen) {
     return {raster.width, raster.width * 3 / 4};
 }
 
-std::string RenderDosScreenPng(const DosScreen& screen, int scale) {
+platform::Result<std::string> RenderDosScreenPng(const DosScreen& screen, int scale) {
     if (screen.width <= 0 || screen.height <= 0 ||
         screen.pixels.size() != static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height)) {
         throw std::invalid_argument("a DOS screen whose pixels do not fill it");
@@ -53,13 +53,13 @@ std::string RenderDosScreenPng(const DosScreen& screen, int scale) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot draw a DOS screen as PNG: out of memory");
+        return platform::Fail(0, "cannot draw a DOS screen as PNG: out of memory");
     }
     // One line of the picture, made before setjmp so that nothing needs unwinding after it.
     std::vector<png_byte> line(static_cast<std::size_t>(size.width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot draw a DOS screen as PNG");
+        return platform::Fail(0, "cannot draw a DOS screen as PNG");
     }
     png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,

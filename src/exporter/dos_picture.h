@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "system/result.h"
 #include "text/vga_palette.h"
 
 namespace exporter {
@@ -37,8 +38,9 @@ PictureSize DosPictureSize(const DosScreen& screen, int scale);
 // three quarters of it down, as every mode filled the PC's 4:3 monitor.
 PictureSize PcScreenBox(const DosScreen& screen);
 
-// The PNG file's bytes of `screen` at `scale` (1 or 2). Throws std::invalid_argument for a
-// screen whose pixels do not match its size, std::runtime_error when libpng fails.
-std::string RenderDosScreenPng(const DosScreen& screen, int scale);
+// The PNG file's bytes of `screen` at `scale` (1 or 2), or why libpng could not write them. A
+// screen whose pixels do not match its size is a bug of the caller (the emulator's frames
+// always do), thrown as std::invalid_argument.
+platform::Result<std::string> RenderDosScreenPng(const DosScreen& screen, int scale);
 
 }  // namespace exporter

@@ -14,7 +14,7 @@ public:
     EmulatorFrameTaker(platform::Environment& environment, int stillMilliseconds, int timeLimitMilliseconds)
         : environment_(environment), still_(stillMilliseconds), limit_(timeLimitMilliseconds) {}
 
-    EntryFrame Take(const PageProgram& program, std::string_view keys) override;
+    platform::Result<EntryFrame> Take(const PageProgram& program, std::string_view keys) override;
 
 private:
     platform::Environment& environment_;

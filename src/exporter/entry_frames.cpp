@@ -2,6 +2,7 @@
 #include "exporter/entry_frames.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/state.h"
 
@@ -13,9 +14,10 @@ std::string DosPictureFileName(int entryNumber, int scale) {
     return name;
 }
 
-std::vector<std::optional<EntryFrame>> TakeEntryFrames(const IssueScreens& issue, platform::FileSystem& files,
-                                                       const FrameRequest& request,
-                                                       const std::function<void(int)>& running) {
+platform::Result<std::vector<std::optional<EntryFrame>>> TakeEntryFrames(const IssueScreens& issue,
+                                                                         platform::FileSystem& files,
+                                                                         const FrameRequest& request,
+                                                                         const std::function<void(int)>& running) {
     std::vector<std::optional<EntryFrame>> frames(issue.entries.size());
     if (request.taker == nullptr) return frames;
     for (std::size_t i = 0; i < issue.entries.size(); ++i) {
@@ -29,7 +31,10 @@ std::vector<std::optional<EntryFrame>> TakeEntryFrames(const IssueScreens& issue
         }
         if (running) running(entry.number);
         const auto keys = request.keys.find(entry.number);
-        frames[i] = request.taker->Take(*program, keys == request.keys.end() ? std::string_view() : keys->second);
+        platform::Result<EntryFrame> taken =
+            request.taker->Take(*program, keys == request.keys.end() ? std::string_view() : keys->second);
+        if (!taken) return platform::Fail(std::move(taken).error());
+        frames[i] = std::move(*taken);
     }
     return frames;
 }

@@ -32,8 +32,9 @@ class FrameTaker {
 public:
     virtual ~FrameTaker() = default;
     // Runs `program` in the issue (the current directory) with `keys` typed once it has started,
-    // as a terminal sends them ("\r", "\x1b[21~" for F10).
-    virtual EntryFrame Take(const PageProgram& program, std::string_view keys) = 0;
+    // as a terminal sends them ("\r", "\x1b[21~" for F10). What the run left is the page's; an
+    // error outside it (the run could not be set up) ends the export.
+    virtual platform::Result<EntryFrame> Take(const PageProgram& program, std::string_view keys) = 0;
 };
 
 // Which entries run, and what they are typed.
@@ -49,9 +50,11 @@ std::string DosPictureFileName(int entryNumber, int scale);
 // Each picture's (and, when asked, program's) DOS screen, by entry index: nothing for an entry
 // that is not run. An entry whose file is no DOS program is never run (the export runs no
 // program of this machine) and gets a note instead. `running` is told each entry's number
-// before its run. Nothing is run without a taker.
-std::vector<std::optional<EntryFrame>> TakeEntryFrames(const IssueScreens& issue, platform::FileSystem& files,
-                                                       const FrameRequest& request,
-                                                       const std::function<void(int)>& running);
+// before its run. Nothing is run without a taker. The error is the first taker's that ends the
+// export.
+platform::Result<std::vector<std::optional<EntryFrame>>> TakeEntryFrames(const IssueScreens& issue,
+                                                                         platform::FileSystem& files,
+                                                                         const FrameRequest& request,
+                                                                         const std::function<void(int)>& running);
 
 }  // namespace exporter

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/result.h"
+
 namespace exporter {
 
 // The site's name for the archive.
@@ -26,11 +28,11 @@ struct IssueBundle {
 // Every plain file under `folder`, in its subfolders too, as a ZIP archive. Links, devices
 // and other special files are left out, and a link is never followed: what the site carries
 // is what the issue itself holds. Each file's time is the same fixed one, so that an export of
-// an issue is the same every time. Throws std::runtime_error with a one-line reason.
-IssueBundle MakeIssueBundle(const std::string& folder);
+// an issue is the same every time. The error's message is a one-line reason.
+platform::Result<IssueBundle> MakeIssueBundle(const std::string& folder);
 
 // Copies the same files as MakeIssueBundle puts into its archive from `folder` into the
-// existing folder `into` (subfolders 0700, files 0600). Throws std::runtime_error.
-void CopyIssueFiles(const std::string& folder, const std::string& into);
+// existing folder `into` (subfolders 0700, files 0600); the error names the file that failed.
+platform::Result<> CopyIssueFiles(const std::string& folder, const std::string& into);
 
 }  // namespace exporter

@@ -26,8 +26,8 @@ public:
     Render(const Render&) = delete;
     Render& operator=(const Render&) = delete;
 
-    std::string Png(std::array<std::uint8_t, platform::CellScreen::byteCount>& cells, int scale,
-                    bool brightBackgrounds) {
+    platform::Result<std::string> Png(std::array<std::uint8_t, platform::CellScreen::byteCount>& cells, int scale,
+                                      bool brightBackgrounds) {
         context_.buffer = cells.data();
         context_.length = cells.size();
         options_.font = ANSILOVE_FONT_CP437;
@@ -38,7 +38,7 @@ public:
         // A scale factor of 0 leaves the picture as drawn; 2 doubles each pixel (no smoothing).
         options_.scale_factor = static_cast<std::uint8_t>(scale == 1 ? 0 : scale);
         if (ansilove_binary(&context_, &options_) != 0 || context_.png.buffer == nullptr) {
-            throw std::runtime_error(std::string("cannot draw the screen: ") + ansilove_error(&context_));
+            return platform::Fail(0, std::string("cannot draw the screen: ") + ansilove_error(&context_));
         }
         return std::string(reinterpret_cast<const char*>(context_.png.buffer),
                            static_cast<std::size_t>(context_.png.length));
@@ -75,7 +75,7 @@ std::array<std::uint8_t, platform::CellScreen::byteCount> CellsForPhase(const pl
     return cells;
 }
 
-std::string RenderScreenPng(const platform::CellScreen& screen, int scale, BlinkPhase phase) {
+platform::Result<std::string> RenderScreenPng(const platform::CellScreen& screen, int scale, BlinkPhase phase) {
     if (scale != 1 && scale != 2) throw std::invalid_argument("a screen picture is drawn at scale 1 or 2");
     auto cells = CellsForPhase(screen, phase);
     Render render;

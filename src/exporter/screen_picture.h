@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "system/result.h"
 #include "text/cell_screen.h"
 
 namespace exporter {
@@ -31,8 +32,8 @@ bool HasBlinkingCells(const platform::CellScreen& screen);
 std::array<std::uint8_t, platform::CellScreen::byteCount> CellsForPhase(const platform::CellScreen& screen,
                                                                         BlinkPhase phase);
 
-// The PNG file's bytes of `screen` in `phase` at `scale` (1 or 2). Throws std::runtime_error
-// when the renderer fails.
-std::string RenderScreenPng(const platform::CellScreen& screen, int scale, BlinkPhase phase);
+// The PNG file's bytes of `screen` in `phase` at `scale`, or the renderer's reason when it
+// fails. A scale other than 1 or 2 is a bug of the caller, thrown as std::invalid_argument.
+platform::Result<std::string> RenderScreenPng(const platform::CellScreen& screen, int scale, BlinkPhase phase);
 
 }  // namespace exporter

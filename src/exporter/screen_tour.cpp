@@ -3,6 +3,9 @@
 #include "exporter/screen_tour.h"
 
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "control/reader_entry.h"
 #include "core/state.h"
@@ -44,6 +47,8 @@ public:
     void Attach(const NoProgramRunner& runner) { runner_ = &runner; }
     void Attach(const core::Reader& reader) { reader_ = &reader; }
     bool Finished() const { return step_ == Step::Done; }
+    // Whether the tour gave up: the reader took more keys than a whole issue needs.
+    bool GaveUp() const { return gaveUp_; }
 
     bool KeyWaiting() override { return true; }
     bool WaitForKey(int) override { return true; }
@@ -69,6 +74,7 @@ private:
     std::optional<std::uint8_t> scanCode_;
     int keys_ = 0;
     int handOversAtSelection_ = 0;
+    bool gaveUp_ = false;
 };
 
 std::uint8_t Tour::ReadKeyCode() {
@@ -77,7 +83,11 @@ std::uint8_t Tour::ReadKeyCode() {
         scanCode_.reset();
         return code;
     }
-    if (++keys_ > keyLimit) throw std::runtime_error("the reader did not come to the end of the issue");
+    if (++keys_ > keyLimit) {
+        // The reader is ended as it ends itself; TakeScreens reports why.
+        gaveUp_ = true;
+        throw platform::ReaderEnd::Stopped();
+    }
     const Key next = Next();
     if (!next.extended) return next.code;
     scanCode_ = next.code;
@@ -182,9 +192,16 @@ platform::CellScreen LoadingScreenOver(const platform::CellScreen& before, platf
     return headless.platform.screen;
 }
 
+// A run-time error that ended the reader: the issue cannot be read, as its report says.
+ExportFailure Unreadable(const platform::ReaderEnd& end) {
+    std::string report = platform::RunTimeErrorReport(end);
+    if (report.rfind("lumora: ", 0) == 0) report.erase(0, 8);
+    return {{end.code, std::move(report)}, true};
+}
+
 }  // namespace
 
-IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock) {
+ExportResult<IssueScreens> TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock) {
     IssueScreens out;
     ScreenKeepingDisplay display;
     Tour tour(out, display);
@@ -195,12 +212,25 @@ IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock)
         control::StartUp(headless.reader);
     } catch (const platform::ReaderEnd& end) {
         // The banner after the exit prompt, or a fatal error screen before the first key.
-        if (end.kind != platform::ReaderEnd::Kind::stopped) throw;
+        if (end.kind != platform::ReaderEnd::Kind::stopped) return platform::Unexpected(Unreadable(end));
     }
-    if (!tour.Finished()) throw UnreadableIssue(ScreenText(headless.platform.screen));
+    if (tour.GaveUp()) {
+        return platform::Unexpected(ExportFailure{{0, "the reader did not come to the end of the issue"}, false});
+    }
+    if (!tour.Finished()) {
+        return platform::Unexpected(
+            ExportFailure{{0, "the issue cannot be read: " + ScreenText(headless.platform.screen)}, true});
+    }
     out.title = headless.reader.state.magazineTitle;
-    out.loadingScreen =
-        display.HandedOverScreen() ? *display.HandedOverScreen() : LoadingScreenOver(out.mainScreen, files, clock);
+    if (display.HandedOverScreen()) {
+        out.loadingScreen = *display.HandedOverScreen();
+        return out;
+    }
+    try {
+        out.loadingScreen = LoadingScreenOver(out.mainScreen, files, clock);
+    } catch (const platform::ReaderEnd& end) {
+        return platform::Unexpected(Unreadable(end));
+    }
     return out;
 }
 

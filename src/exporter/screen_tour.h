@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "exporter/headless_services.h"
 #include "files/file_system.h"
 #include "platform/services.h"
+#include "system/result.h"
 #include "text/cell_screen.h"
 
 namespace exporter {
@@ -36,14 +36,20 @@ struct IssueScreens {
     std::vector<EntryScreens> entries;  // entry n at index n - 1
 };
 
-// The reader ended on one of its fatal error screens; what() is that screen's text in UTF-8.
-struct UnreadableIssue : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// Why an export wrote no whole site. `ofTheIssue`: the reader found that the issue cannot be
+// read, and a message names the issue in front of the words: "the issue cannot be read: " and
+// the text of the fatal error screen it ended on (in UTF-8), or a run-time error's report (its
+// DOS code the error's). Otherwise the words are the whole reason: the tour never came to the
+// end, or the output folder or a file for the site failed.
+struct ExportFailure {
+    platform::Error error;
+    bool ofTheIssue = false;
 };
+template <class T>
+using ExportResult = platform::Expected<T, ExportFailure>;
 
 // Runs the reader over the issue in `files`, never writing there and never starting its
-// programs, with the clock standing at `clock`. Throws UnreadableIssue, or platform::ReaderEnd
-// (a run-time error) where the reader stops on a file it cannot read.
-IssueScreens TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock);
+// programs, with the clock standing at `clock`.
+ExportResult<IssueScreens> TakeScreens(platform::FileSystem& files, platform::TimeOfDay clock);
 
 }  // namespace exporter

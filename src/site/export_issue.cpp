@@ -6,7 +6,10 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/state.h"
@@ -47,15 +50,22 @@ std::vector<NamedScreen> AllScreens(const IssueScreens& issue) {
     return screens;
 }
 
+// An error below the export's own: the words are the whole reason.
+platform::Unexpected<ExportFailure> Failed(platform::Error error) {
+    return platform::Unexpected(ExportFailure{std::move(error), false});
+}
+
 // The screen's pictures at both sizes, and those of the off phase when cells blink.
-std::size_t WritePictures(OutputFolder& folder, const NamedScreen& named) {
+platform::Result<std::size_t> WritePictures(OutputFolder& folder, const NamedScreen& named) {
     std::size_t written = 0;
     const bool blinks = HasBlinkingCells(*named.screen);
     for (const BlinkPhase phase : {BlinkPhase::On, BlinkPhase::Off}) {
         if (phase == BlinkPhase::Off && !blinks) continue;
         for (const int scale : {1, 2}) {
-            folder.Write(PictureFileName(named.name, scale, phase == BlinkPhase::Off),
-                         RenderScreenPng(*named.screen, scale, phase));
+            platform::Result<std::string> png = RenderScreenPng(*named.screen, scale, phase);
+            if (!png) return platform::Fail(std::move(png).error());
+            platform::Result<> put = folder.Write(PictureFileName(named.name, scale, phase == BlinkPhase::Off), *png);
+            if (!put) return platform::Fail(std::move(put).error());
             ++written;
         }
     }
@@ -63,39 +73,57 @@ std::size_t WritePictures(OutputFolder& folder, const NamedScreen& named) {
 }
 
 // Drawing is most of an export's time (measured: 7 ms a screen at 1x, 22 ms at 2x), and each
-// screen's files are its own, so a few threads draw at once. The first failure, or a progress
-// callback that throws, stops the others after their current screen and is thrown again here.
+// screen's files are its own, so a few threads draw at once. Each returns its first failure,
+// which stops the others after their current screen and is returned here. What is thrown (the
+// progress callback's exception, a bug, std::bad_alloc) may not leave its thread: it is carried
+// here and thrown again. Only the first of either is kept.
 constexpr unsigned maxDrawingThreads = 4;
 
-std::size_t WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen>& screens,
-                             const ExportOptions& options) {
+platform::Result<std::size_t> WriteAllPictures(OutputFolder& folder, const std::vector<NamedScreen>& screens,
+                                               const ExportOptions& options) {
     std::atomic<std::size_t> next{0}, pictures{0};
     std::size_t done = 0;
     std::mutex reporting;
-    std::exception_ptr failure;
-    auto work = [&] {
+    std::optional<platform::Error> failure;
+    std::exception_ptr thrown;
+    auto draw = [&]() -> platform::Result<> {
         for (std::size_t i = next++; i < screens.size(); i = next++) {
-            try {
-                pictures += WritePictures(folder, screens[i]);
-                const std::lock_guard<std::mutex> lock(reporting);
-                if (failure) return;
-                ++done;
-                if (options.progress) options.progress(done, screens.size());
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(reporting);
-                if (!failure) failure = std::current_exception();
-                next = screens.size();
-                return;
-            }
+            const platform::Result<std::size_t> written = WritePictures(folder, screens[i]);
+            if (!written) return platform::Fail(written.error());
+            pictures += *written;
+            const std::lock_guard<std::mutex> lock(reporting);
+            if (failure || thrown) return {};
+            ++done;
+            if (options.progress) options.progress(done, screens.size());
         }
+        return {};
+    };
+    auto work = [&] {
+        platform::Result<> drawn;
+        std::exception_ptr caught;
+        try {
+            drawn = draw();
+        } catch (...) {
+            caught = std::current_exception();
+        }
+        if (drawn && !caught) return;
+        const std::lock_guard<std::mutex> lock(reporting);
+        if (!failure && !thrown) {
+            if (caught)
+                thrown = caught;
+            else
+                failure = drawn.error();
+        }
+        next = screens.size();
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, maxDrawingThreads);
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
-    return pictures;
+    if (thrown) std::rethrow_exception(thrown);
+    if (failure) return platform::Fail(std::move(*failure));
+    return pictures.load();
 }
 
 // What the site adds to the reader's screens, all of it made before anything is written: a
@@ -106,14 +134,17 @@ struct Additions {
     IssueBundle bundle;
 };
 
-std::size_t WriteDosPictures(OutputFolder& folder, const IssueScreens& issue, const Additions& additions) {
+platform::Result<std::size_t> WriteDosPictures(OutputFolder& folder, const IssueScreens& issue,
+                                               const Additions& additions) {
     std::size_t written = 0;
     for (std::size_t i = 0; i < issue.entries.size(); ++i) {
         const std::optional<EntryFrame>& frame = additions.frames[i];
         if (!frame || !*frame) continue;
         for (const int scale : {1, 2}) {
-            folder.Write(DosPictureFileName(issue.entries[i].number, scale),
-                         RenderDosScreenPng((*frame)->screen, scale));
+            platform::Result<std::string> png = RenderDosScreenPng((*frame)->screen, scale);
+            if (!png) return platform::Fail(std::move(png).error());
+            platform::Result<> put = folder.Write(DosPictureFileName(issue.entries[i].number, scale), *png);
+            if (!put) return platform::Fail(std::move(put).error());
             ++written;
         }
     }
@@ -133,45 +164,83 @@ EntryAdditions EntryAdditionsOf(const IssueScreens& issue, std::size_t index, co
     return more;
 }
 
-}  // namespace
-
-ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
-                          const ExportOptions& options) {
-    const IssueScreens issue = TakeScreens(issueFiles, options.clock);
+// What the site adds, made before anything is written.
+ExportResult<Additions> MakeAdditions(const IssueScreens& issue, platform::FileSystem& issueFiles,
+                                      const ExportOptions& options) {
     Additions additions;
     if (!options.siteEmulatorFolder.empty()) {
-        additions.emulator = OpenSiteEmulator(options.siteEmulatorFolder);
-        additions.bundle = MakeIssueBundle(".");
+        platform::Result<SiteEmulator> emulator = OpenSiteEmulator(options.siteEmulatorFolder);
+        if (!emulator) return Failed(std::move(emulator).error());
+        additions.emulator = std::move(*emulator);
+        platform::Result<IssueBundle> bundle = MakeIssueBundle(".");
+        if (!bundle) return Failed(std::move(bundle).error());
+        additions.bundle = std::move(*bundle);
     }
-    additions.frames = TakeEntryFrames(issue, issueFiles, options.frames, options.running);
-    OutputFolder folder(outputPath, options.force);
-    ExportSummary summary;
+    platform::Result<std::vector<std::optional<EntryFrame>>> frames =
+        TakeEntryFrames(issue, issueFiles, options.frames, options.running);
+    if (!frames) return Failed(std::move(frames).error());
+    additions.frames = std::move(*frames);
+    return additions;
+}
 
-    const std::vector<NamedScreen> screens = AllScreens(issue);
-    summary.screens = screens.size();
-    summary.pictures = WriteAllPictures(folder, screens, options) + WriteDosPictures(folder, issue, additions);
-
-    folder.Write(styleSheetName, StyleSheet());
-    folder.Write(siteFontFileName, SiteFont());
-    folder.Write(siteFontLicenceFileName, SiteFontLicence());
+// The site's own files, the emulator's and the pages, after the pictures; the index comes last:
+// a site with its index is a whole one.
+platform::Result<> WritePages(OutputFolder& folder, const IssueScreens& issue, const Additions& additions,
+                              platform::FileSystem& issueFiles, ExportSummary& summary) {
+    const std::string style = StyleSheet();
+    for (const auto& [name, bytes] : {std::pair<std::string_view, std::string_view>{styleSheetName, style},
+                                      {siteFontFileName, SiteFont()},
+                                      {siteFontLicenceFileName, SiteFontLicence()}}) {
+        if (platform::Result<> put = folder.Write(name, bytes); !put) return put;
+    }
     IndexAdditions index;
     if (additions.emulator) {
-        CopySiteEmulator(*additions.emulator, folder);
-        folder.Write(issueBundleName, additions.bundle.bytes);
-        folder.Write(aboutPageName,
-                     AboutPage(platform::Cp437ToUtf8(issue.title), *additions.emulator, additions.bundle));
+        if (platform::Result<std::uint64_t> copied = CopySiteEmulator(*additions.emulator, folder); !copied) {
+            return platform::Fail(std::move(copied).error());
+        }
+        if (platform::Result<> put = folder.Write(issueBundleName, additions.bundle.bytes); !put) return put;
+        platform::Result<> put = folder.Write(
+            aboutPageName, AboutPage(platform::Cp437ToUtf8(issue.title), *additions.emulator, additions.bundle));
+        if (!put) return put;
         ++summary.pages;
         index.afterList = AboutLink();
     }
     for (std::size_t i = 0; i < issue.entries.size(); ++i) {
         const int number = issue.entries[i].number;
-        folder.Write(EntryPageName(number), EntryPage(issue, i, EntryAdditionsOf(issue, i, additions, issueFiles)));
+        platform::Result<> put =
+            folder.Write(EntryPageName(number), EntryPage(issue, i, EntryAdditionsOf(issue, i, additions, issueFiles)));
+        if (!put) return put;
         ++summary.pages;
         index.entryPictures.push_back(additions.frames[i] ? DosScreenThumbnail(number, *additions.frames[i]) : "");
     }
-    // The index comes last: a site with its index is a whole one.
-    folder.Write(indexPageName, IndexPage(issue, index));
+    if (platform::Result<> put = folder.Write(indexPageName, IndexPage(issue, index)); !put) return put;
     ++summary.pages;
+    return {};
+}
+
+}  // namespace
+
+ExportResult<ExportSummary> ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
+                                        const ExportOptions& options) {
+    ExportResult<IssueScreens> taken = TakeScreens(issueFiles, options.clock);
+    if (!taken) return platform::Unexpected(std::move(taken).error());
+    const IssueScreens& issue = *taken;
+    ExportResult<Additions> additions = MakeAdditions(issue, issueFiles, options);
+    if (!additions) return platform::Unexpected(std::move(additions).error());
+    platform::Result<OutputFolder> folder = OutputFolder::Open(outputPath, options.force);
+    if (!folder) return Failed(std::move(folder).error());
+    ExportSummary summary;
+
+    const std::vector<NamedScreen> screens = AllScreens(issue);
+    summary.screens = screens.size();
+    platform::Result<std::size_t> pictures = WriteAllPictures(*folder, screens, options);
+    if (!pictures) return Failed(std::move(pictures).error());
+    platform::Result<std::size_t> dosPictures = WriteDosPictures(*folder, issue, *additions);
+    if (!dosPictures) return Failed(std::move(dosPictures).error());
+    summary.pictures = *pictures + *dosPictures;
+    if (platform::Result<> written = WritePages(*folder, issue, *additions, issueFiles, summary); !written) {
+        return Failed(std::move(written).error());
+    }
     return summary;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exporter/entry_frames.h"
+#include "exporter/screen_tour.h"
 #include "files/file_system.h"
 #include "platform/services.h"
 
@@ -37,10 +38,10 @@ struct ExportSummary {
 };
 
 // Exports the issue in `issueFiles`, the current directory, into the folder `outputPath`.
-// Nothing is written when the issue cannot be read. Throws UnreadableIssue, platform::ReaderEnd
-// (a run-time error), or std::runtime_error for the output folder or a file of the issue that
-// cannot be read for the site's copy.
-ExportSummary ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
-                          const ExportOptions& options);
+// Nothing is written when the issue cannot be read, nor when a file of the issue cannot be read
+// for the site's copy; a folder whose writing failed is left without its index. What the
+// callbacks throw passes through, as do bugs (std::logic_error) and std::bad_alloc.
+ExportResult<ExportSummary> ExportIssue(platform::FileSystem& issueFiles, const std::string& outputPath,
+                                        const ExportOptions& options);
 
 }  // namespace exporter

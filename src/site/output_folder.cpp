@@ -11,13 +11,17 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+
+#include "system/dos_errors.h"
 
 namespace exporter {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, int error) {
-    throw std::runtime_error(what + ": " + std::strerror(error));
+// A failed system call on `what`, with the errno's words and its DOS meaning's code.
+platform::Unexpected<platform::Error> Failed(const std::string& what, int error) {
+    return platform::Fail(platform::DosErrorForErrno(error), what + ": " + std::strerror(error));
 }
 
 // Whether the folder open at `descriptor` holds any entry besides "." and "..".
@@ -58,30 +62,33 @@ bool LiesWithin(const std::string& path, const std::string& folder) {
     }
 }
 
-OutputFolder::OutputFolder(const std::string& path, bool force) : path_(path) {
-    if (path.empty()) throw std::runtime_error("no output folder given");
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) Fail(path, errno);
-    folder_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) Fail(path, errno);
-    if (!force && HoldsAnything(folder_)) {
-        ::close(folder_);
-        folder_ = -1;
-        throw std::runtime_error(path + ": the folder is not empty (--force writes into it)");
+platform::Result<OutputFolder> OutputFolder::Open(const std::string& path, bool force) {
+    if (path.empty()) return platform::Fail(0, "no output folder given");
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return Failed(path, errno);
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return Failed(path, errno);
+    if (!force && HoldsAnything(folder)) {
+        ::close(folder);
+        return platform::Fail(0, path + ": the folder is not empty (--force writes into it)");
     }
+    return OutputFolder(path, folder);
 }
+
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept
+    : path_(std::move(other.path_)), folder_(std::exchange(other.folder_, -1)) {}
 
 OutputFolder::~OutputFolder() {
     if (folder_ >= 0) ::close(folder_);
 }
 
-void OutputFolder::Write(std::string_view name, std::string_view bytes) {
+platform::Result<> OutputFolder::Write(std::string_view name, std::string_view bytes) {
     const std::string target(name);
     if (target.empty() || target.find('/') != std::string::npos || target[0] == '.') {
         throw std::invalid_argument("not a plain file name: " + target);
     }
     const std::string temporary = "." + target + ".part";
     const int file = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0) Fail(path_ + "/" + target, errno);
+    if (file < 0) return Failed(path_ + "/" + target, errno);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(file, bytes.data() + written, bytes.size() - written);
@@ -90,20 +97,21 @@ void OutputFolder::Write(std::string_view name, std::string_view bytes) {
             const int error = n < 0 ? errno : EIO;
             ::close(file);
             ::unlinkat(folder_, temporary.c_str(), 0);
-            Fail(path_ + "/" + target, error);
+            return Failed(path_ + "/" + target, error);
         }
         written += static_cast<std::size_t>(n);
     }
     if (::close(file) != 0) {
         const int error = errno;
         ::unlinkat(folder_, temporary.c_str(), 0);
-        Fail(path_ + "/" + target, error);
+        return Failed(path_ + "/" + target, error);
     }
     if (::renameat(folder_, temporary.c_str(), folder_, target.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(folder_, temporary.c_str(), 0);
-        Fail(path_ + "/" + target, error);
+        return Failed(path_ + "/" + target, error);
     }
+    return {};
 }
 
 }  // namespace exporter

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 
 namespace exporter {
 
@@ -19,32 +18,34 @@ bool IsFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string ReadWhole(const std::string& path) {
+platform::Result<std::string> ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) throw std::runtime_error(path + ": cannot be read");
+    if (!in.good() && !in.eof()) return platform::Fail(0, path + ": cannot be read");
     return bytes;
 }
 
 }  // namespace
 
-SiteEmulator OpenSiteEmulator(const std::string& folder) {
+platform::Result<SiteEmulator> OpenSiteEmulator(const std::string& folder) {
     for (const std::string_view name : siteEmulatorFiles) {
         if (!IsFile(folder + "/" + std::string(name))) {
-            throw std::runtime_error("the DOS emulator for the browser is not installed: " + folder + "/" +
-                                     std::string(name) + " is missing (scripts/install-deps.sh installs it)");
+            return platform::Fail(0, "the DOS emulator for the browser is not installed: " + folder + "/" +
+                                         std::string(name) + " is missing (scripts/install-deps.sh installs it)");
         }
     }
+    platform::Result<std::string> versions = ReadWhole(folder + "/" + std::string(versionsFileName));
+    if (!versions) return platform::Fail(versions.error());
     SiteEmulator emulator{folder, {}};
     // One package a line: name, version and licence, parted by blanks.
-    std::istringstream lines(ReadWhole(folder + "/" + std::string(versionsFileName)));
+    std::istringstream lines(*versions);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         EmulatorPackage package;
         if (fields >> package.name >> package.version >> package.licence) emulator.packages.push_back(package);
     }
     if (emulator.packages.empty())
-        throw std::runtime_error(folder + "/" + std::string(versionsFileName) + ": names no package");
+        return platform::Fail(0, folder + "/" + std::string(versionsFileName) + ": names no package");
     return emulator;
 }
 
@@ -55,14 +56,17 @@ std::string FindSiteEmulator(const std::vector<std::string>& candidates) {
     return {};
 }
 
-std::uint64_t CopySiteEmulator(const SiteEmulator& emulator, OutputFolder& site) {
+platform::Result<std::uint64_t> CopySiteEmulator(const SiteEmulator& emulator, OutputFolder& site) {
     std::uint64_t written = 0;
     for (const std::string_view name : siteEmulatorFiles) {
-        const std::string bytes = ReadWhole(emulator.folder + "/" + std::string(name));
-        site.Write(name, bytes);
-        written += bytes.size();
+        const platform::Result<std::string> bytes = ReadWhole(emulator.folder + "/" + std::string(name));
+        if (!bytes) return platform::Fail(bytes.error());
+        if (platform::Result<> put = site.Write(name, *bytes); !put) return platform::Fail(std::move(put).error());
+        written += bytes->size();
     }
-    site.Write(siteRunScriptName, SiteRunScript());
+    if (platform::Result<> put = site.Write(siteRunScriptName, SiteRunScript()); !put) {
+        return platform::Fail(std::move(put).error());
+    }
     return written + SiteRunScript().size();
 }
 

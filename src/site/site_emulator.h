@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "site/output_folder.h"
+#include "system/result.h"
 
 namespace exporter {
 
@@ -39,13 +40,14 @@ struct SiteEmulator {
     std::vector<EmulatorPackage> packages;  // from the folder's versions.txt
 };
 
-// The emulator in `folder`, every file there. Throws std::runtime_error naming what is missing.
-SiteEmulator OpenSiteEmulator(const std::string& folder);
+// The emulator in `folder`, every file there; the error names what is missing or unreadable.
+platform::Result<SiteEmulator> OpenSiteEmulator(const std::string& folder);
 
 // The first of `candidates` that holds the emulator; empty when none does.
 std::string FindSiteEmulator(const std::vector<std::string>& candidates);
 
-// Writes the emulator's files and the page's script into the site; returns the bytes written.
-std::uint64_t CopySiteEmulator(const SiteEmulator& emulator, OutputFolder& site);
+// Writes the emulator's files and the page's script into the site; returns the bytes written,
+// or the error of the first file that could not be read or written.
+platform::Result<std::uint64_t> CopySiteEmulator(const SiteEmulator& emulator, OutputFolder& site);
 
 }  // namespace exporter

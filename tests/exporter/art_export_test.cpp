@@ -56,7 +56,7 @@ std::vector<std::string> TextWindow(const platform::CellScreen& screen) {
 
 TEST(ArtExport, ThePagesOfAnArtArticleAreTheReadersScreens) {
     auto files = Issue(Work());
-    const exporter::IssueScreens issue = exporter::TakeScreens(files, noon);
+    const exporter::IssueScreens issue = exporter::TakeScreens(files, noon).value();
     const auto& pages = issue.entries.at(0).screens;
     ASSERT_EQ(pages.size(), 2u);  // rows 1 to 18, then the last page, rows 13 to 30
 
@@ -82,11 +82,11 @@ TEST(ArtExport, BrightBackgroundsAreDrawnAsSuchAndNeverBlink) {
     for (const Case c : {Case{"iCE colours", 1, 0xFF5555, false}, Case{"blink", 0, 0xAA0000, true}}) {
         SCOPED_TRACE(c.name);
         auto files = Issue(esc + "5;41m " + SauceTrailer({.flags = c.flags}));
-        const exporter::IssueScreens issue = exporter::TakeScreens(files, noon);
+        const exporter::IssueScreens issue = exporter::TakeScreens(files, noon).value();
         const platform::CellScreen& page = issue.entries.at(0).screens.at(0);
         EXPECT_EQ(page.AttributeAt(1, 2), 0xC7);
         EXPECT_EQ(exporter::HasBlinkingCells(page), c.blinks);
-        const auto pixels = DecodePng(exporter::RenderScreenPng(page, 1, exporter::BlinkPhase::On));
+        const auto pixels = DecodePng(exporter::RenderScreenPng(page, 1, exporter::BlinkPhase::On).value());
         EXPECT_EQ(pixels.At(4, exporter::cellHeight + 8), c.background);
     }
 }

@@ -49,7 +49,7 @@ TEST(DosPicture, EveryPixelIsRepeatedAWholeNumberOfTimes) {
     for (const std::uint32_t c : colours) screen.pixels.push_back(platform::RgbOf(c));
     for (const int scale : {1, 2}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
-        const auto picture = testing_support::DecodePng(exporter::RenderDosScreenPng(screen, scale));
+        const auto picture = testing_support::DecodePng(exporter::RenderDosScreenPng(screen, scale).value());
         const int repeat = 2 * scale;
         ASSERT_EQ(picture.width, 3 * repeat);
         ASSERT_EQ(picture.height, 2 * repeat);

@@ -16,9 +16,9 @@ using exporter::PageProgram;
 
 class RecordingTaker final : public exporter::FrameTaker {
 public:
-    EntryFrame Take(const PageProgram& program, std::string_view keys) override {
+    platform::Result<EntryFrame> Take(const PageProgram& program, std::string_view keys) override {
         runs.push_back(program.program + " " + program.tail + " [" + std::string(keys) + "]");
-        return exporter::TakenScreen{exporter::DosScreen{1, 1, {platform::Rgb{}}}, false};
+        return EntryFrame(exporter::TakenScreen{exporter::DosScreen{1, 1, {platform::Rgb{}}}, false});
     }
     std::vector<std::string> runs;
 };
@@ -62,8 +62,10 @@ TEST_F(EntryFramesTest, PicturesRunWithTheirKeysAndProgramsOnlyWhenAsked) {
         SCOPED_TRACE(c.name);
         RecordingTaker taker;
         std::vector<int> told;
-        const auto frames = exporter::TakeEntryFrames(issue_, files_, {&taker, c.programEntries, {{2, "\r"}}},
-                                                      [&told](int number) { told.push_back(number); });
+        const auto taken = exporter::TakeEntryFrames(issue_, files_, {&taker, c.programEntries, {{2, "\r"}}},
+                                                     [&told](int number) { told.push_back(number); });
+        ASSERT_TRUE(taken);
+        const auto& frames = *taken;
         EXPECT_EQ(taker.runs, c.runs);
         ASSERT_EQ(frames.size(), 4u);
         for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].has_value(), c.framed[i]) << i;
@@ -77,7 +79,8 @@ TEST_F(EntryFramesTest, PicturesRunWithTheirKeysAndProgramsOnlyWhenAsked) {
 
 TEST_F(EntryFramesTest, WithoutATakerNothingRuns) {
     const auto frames = exporter::TakeEntryFrames(issue_, files_, {}, nullptr);
-    for (const auto& frame : frames) EXPECT_FALSE(frame);
+    ASSERT_TRUE(frames);
+    for (const auto& frame : *frames) EXPECT_FALSE(frame);
 }
 
 }  // namespace

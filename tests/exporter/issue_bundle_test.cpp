@@ -52,7 +52,7 @@ TEST(IssueBundle, HoldsEveryPlainFileOfTheIssueAndNothingElse) {
     fs::create_directory_symlink(temporary.Path(), issue + "/UPP");
     ASSERT_EQ(mkfifo((issue + "/FIFO").c_str(), 0644), 0);
 
-    const exporter::IssueBundle bundle = exporter::MakeIssueBundle(issue);
+    const exporter::IssueBundle bundle = exporter::MakeIssueBundle(issue).value();
     const std::map<std::string, Member> members = ReadZip(bundle.bytes);
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members.at("LUMORA.CFG").contents, "Nummer\r\n[END]\r\n");
@@ -66,16 +66,13 @@ TEST(IssueBundle, HoldsEveryPlainFileOfTheIssueAndNothingElse) {
     EXPECT_EQ(bundle.files[1].size, 3u);
     EXPECT_EQ(bundle.files[2].name, "TOM.TXT");
     // The same issue makes the same archive, byte for byte.
-    EXPECT_EQ(exporter::MakeIssueBundle(issue).bytes, bundle.bytes);
+    EXPECT_EQ(exporter::MakeIssueBundle(issue).value().bytes, bundle.bytes);
 }
 
 TEST(IssueBundle, AFolderThatCannotBeReadIsOneLine) {
-    try {
-        exporter::MakeIssueBundle("/nonexistent-lumora-issue");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
-    }
+    const platform::Result<exporter::IssueBundle> bundle = exporter::MakeIssueBundle("/nonexistent-lumora-issue");
+    ASSERT_FALSE(bundle) << "no error";
+    EXPECT_EQ(bundle.error().message.find('\n'), std::string::npos);
 }
 
 }  // namespace

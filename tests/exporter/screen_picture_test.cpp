@@ -57,7 +57,7 @@ CellScreen KnownScreen() {
 }
 
 Pixels Render(const CellScreen& screen, int scale, BlinkPhase phase) {
-    return DecodePng(exporter::RenderScreenPng(screen, scale, phase));
+    return DecodePng(exporter::RenderScreenPng(screen, scale, phase).value());
 }
 
 Pixels CellOf(const Pixels& picture, int column, int row) {

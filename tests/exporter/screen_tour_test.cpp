@@ -40,7 +40,7 @@ bool TextWindowBlank(const platform::CellScreen& screen) {
 TEST(ScreenTour, TakesEveryScreenOfTheIssueAsTheReaderShowsIt) {
     MemoryFileSystem files = MakeIssue();
     const auto before = files.files;
-    const IssueScreens issue = exporter::TakeScreens(files, noon);
+    const IssueScreens issue = exporter::TakeScreens(files, noon).value();
 
     EXPECT_EQ(issue.title, "Testnummer");
     EXPECT_NE(TrimmedRow(issue.mainScreen, 1).find("Testnummer"), std::string::npos);
@@ -97,7 +97,7 @@ TEST(ScreenTour, ATextGivesItsFirstPageAndOneForEachPageDown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryFileSystem files = MakeIssue(c.lines);
-        const IssueScreens issue = exporter::TakeScreens(files, noon);
+        const IssueScreens issue = exporter::TakeScreens(files, noon).value();
         const auto& pages = issue.entries[0].screens;
         if (c.firstRows.empty()) {
             EXPECT_EQ(pages.size(), 28u);  // 27 pages of 18 lines, then the last page
@@ -113,7 +113,7 @@ TEST(ScreenTour, AFirstPictureOrProgramRunsOnceAtStartUp) {
     for (int kind : {2, 3}) {
         SCOPED_TRACE(kind);
         MemoryFileSystem files = MakeIssue(40, kind);
-        const IssueScreens issue = exporter::TakeScreens(files, noon);
+        const IssueScreens issue = exporter::TakeScreens(files, noon).value();
         ASSERT_EQ(issue.entries[0].screens.size(), 1u);
         EXPECT_EQ(issue.entries[0].screens[0].Bytes(), issue.mainScreen.Bytes());
         EXPECT_TRUE(TextWindowBlank(issue.mainScreen));
@@ -126,7 +126,7 @@ TEST(ScreenTour, AnIssueOfTextsAloneStillGetsItsLoadingScreen) {
     files.files["LUMORA.CFG"] = CrLfLines({"Bara text", "Anna", "[END]", "Ett", "A.TXT", "1", "0"});
     files.files["LOADING.NOW"] = "^014Laddar\r\nnu\r\n";
     files.files["A.TXT"] = "Hej\r\n";
-    const IssueScreens issue = exporter::TakeScreens(files, noon);
+    const IssueScreens issue = exporter::TakeScreens(files, noon).value();
     EXPECT_EQ(TrimmedRow(issue.loadingScreen, 1), "Laddar");
     EXPECT_EQ(TrimmedRow(issue.loadingScreen, 2), "nu");
     EXPECT_EQ(issue.loadingScreen.AttributeAt(1, 2), 14);
@@ -136,12 +136,22 @@ TEST(ScreenTour, AnIssueOfTextsAloneStillGetsItsLoadingScreen) {
 TEST(ScreenTour, AFatalErrorScreenIsReportedWithItsText) {
     MemoryFileSystem files = MakeIssue();
     files.files.erase("LOADING.NOW");
-    try {
-        exporter::TakeScreens(files, noon);
-        FAIL() << "no error";
-    } catch (const exporter::UnreadableIssue& error) {
-        EXPECT_STREQ(error.what(), "Hittar inte LOADING.NOW!");
-    }
+    const exporter::ExportResult<IssueScreens> taken = exporter::TakeScreens(files, noon);
+    ASSERT_FALSE(taken) << "no error";
+    EXPECT_TRUE(taken.error().ofTheIssue);
+    EXPECT_EQ(taken.error().error.message, "the issue cannot be read: Hittar inte LOADING.NOW!");
+}
+
+// A file the reader cannot read ends it with a run-time error: its report is the reason, without
+// the reader's name (the export's front puts its own and the issue's in front).
+TEST(ScreenTour, ARunTimeErrorIsReportedAsTheReaderReportsIt) {
+    MemoryFileSystem files = MakeIssue();
+    files.failOpenNumber = 3;  // the third file the reader opens: the catalogue
+    const exporter::ExportResult<IssueScreens> taken = exporter::TakeScreens(files, noon);
+    ASSERT_FALSE(taken) << "no error";
+    EXPECT_TRUE(taken.error().ofTheIssue);
+    EXPECT_EQ(taken.error().error.code, 5);
+    EXPECT_EQ(taken.error().error.message, "run-time error 5 (access denied) in LUMORA.CFG");
 }
 
 }  // namespace

@@ -153,19 +153,21 @@ TEST(OutputFolder, IsMadeWhenMissingAndRefusedWhenItHoldsFilesUnlessForced) {
     testing_support::TemporaryFolder temporary;
     const std::string site = temporary.Path() + "/site";
     {
-        exporter::OutputFolder folder(site, false);
-        folder.Write("index.html", "one");
+        platform::Result<exporter::OutputFolder> folder = exporter::OutputFolder::Open(site, false);
+        ASSERT_TRUE(folder) << folder.error().message;
+        EXPECT_TRUE(folder->Write("index.html", "one"));
     }
     EXPECT_EQ(ReadFile(site + "/index.html"), "one");
-    EXPECT_THROW(exporter::OutputFolder(site, false), std::runtime_error);
-    exporter::OutputFolder forced(site, true);
-    forced.Write("index.html", "two");
+    EXPECT_FALSE(exporter::OutputFolder::Open(site, false));
+    platform::Result<exporter::OutputFolder> forced = exporter::OutputFolder::Open(site, true);
+    ASSERT_TRUE(forced);
+    EXPECT_TRUE(forced->Write("index.html", "two"));
     EXPECT_EQ(ReadFile(site + "/index.html"), "two");
     EXPECT_FALSE(std::filesystem::exists(site + "/.index.html.part"));
 
     std::ofstream(temporary.Path() + "/file") << "x";
-    EXPECT_THROW(exporter::OutputFolder(temporary.Path() + "/file", true), std::runtime_error);
-    EXPECT_THROW(exporter::OutputFolder(temporary.Path() + "/no/such/parent", false), std::runtime_error);
+    EXPECT_FALSE(exporter::OutputFolder::Open(temporary.Path() + "/file", true));
+    EXPECT_FALSE(exporter::OutputFolder::Open(temporary.Path() + "/no/such/parent", false));
 }
 
 TEST(OutputFolder, ALinkInTheFolderIsReplacedNeverWrittenThrough) {
@@ -176,13 +178,14 @@ TEST(OutputFolder, ALinkInTheFolderIsReplacedNeverWrittenThrough) {
     ASSERT_EQ(mkdir(site.c_str(), 0755), 0);
     ASSERT_EQ(symlink(victim.c_str(), (site + "/index.html").c_str()), 0);
     ASSERT_EQ(symlink(victim.c_str(), (site + "/.main.png.part").c_str()), 0);
-    exporter::OutputFolder folder(site, true);
-    folder.Write("index.html", "page");
-    EXPECT_THROW(folder.Write("main.png", "picture"), std::runtime_error);  // its temporary is a link
+    platform::Result<exporter::OutputFolder> folder = exporter::OutputFolder::Open(site, true);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->Write("index.html", "page"));
+    EXPECT_FALSE(folder->Write("main.png", "picture"));  // its temporary is a link
     EXPECT_EQ(ReadFile(victim), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(site + "/index.html"));
     EXPECT_EQ(ReadFile(site + "/index.html"), "page");
-    EXPECT_THROW(folder.Write("../escape", "x"), std::invalid_argument);
+    EXPECT_THROW(folder->Write("../escape", "x"), std::invalid_argument);
 }
 
 }  // namespace
