@@ -308,6 +308,15 @@ void ScreenWriter::Scroll(const std::vector<Row>& wanted, std::string& out) {
 }
 
 void ScreenWriter::Clear(const std::vector<Row>& wanted, std::string& out) {
+    // A terminal whose screen is known is cleared again only where it shows one blank look all
+    // over (most often it does not: the first cells tell).
+    const Cell& first = shown_.empty() ? Cell{} : shown_[0][0];
+    if (shownKnown_ && (first.glyph != U' ' || !std::all_of(shown_.begin(), shown_.end(), [&](const Row& row) {
+                            return std::all_of(row.begin(), row.end(),
+                                               [&](const Cell& c) { return LookAlike(c, first); });
+                        }))) {
+        return;
+    }
     // The commonest look of the wanted blanks that an erase can give, by background.
     struct Count {
         Pen pen;
@@ -327,16 +336,10 @@ void ScreenWriter::Clear(const std::vector<Row>& wanted, std::string& out) {
     }
     const auto commonest = std::max_element(counts.begin(), counts.end(),
                                             [](const Count& a, const Count& b) { return a.cells < b.cells; });
-    if (shownKnown_) {
-        // Only a terminal that shows one blank look all over, unlike the commonest wanted one.
-        const Cell& first = shown_[0][0];
-        const bool oneBlank = std::all_of(shown_.begin(), shown_.end(), [&](const Row& row) {
-            return std::all_of(row.begin(), row.end(), [&](const Cell& c) { return LookAlike(c, first); });
-        });
-        if (!oneBlank || first.glyph != U' ' || commonest == counts.end() || commonest->cells < blanksAClearMustSave ||
-            ShowsAlike(U' ', commonest->pen, first.pen)) {
-            return;
-        }
+    // ... and unlike the commonest wanted blank, which is then worth the clear.
+    if (shownKnown_ && (commonest == counts.end() || commonest->cells < blanksAClearMustSave ||
+                        ShowsAlike(U' ', commonest->pen, first.pen))) {
+        return;
     }
     if (commonest != counts.end()) {
         UsePen(PenFor(Cell{U' ', commonest->pen}), out);

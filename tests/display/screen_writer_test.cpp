@@ -375,4 +375,21 @@ TEST(ScreenWriterTest, AGapIsWrittenAgainWhereThatIsShorterThanTheMove) {
     }
 }
 
+// Some terminals draw the cursor in its cell's foreground: a blank under the visible cursor is
+// written in its own pen, and the blanks after it again in the pen in force.
+TEST(ScreenWriterTest, TheBlankUnderTheCursorKeepsItsOwnForeground) {
+    ScreenWriter writer(Xterm(), ColourMode::sixteen);
+    CellScreen screen = ShownScreen(writer);
+    screen.MoveCursor(1, 3);
+    screen.WriteText(std::string(80, 'x'));
+    writer.Update(screen);
+    screen.MoveCursor(1, 3);
+    screen.currentAttribute = 0x07;
+    screen.ClearToLineEnd();
+    screen.currentAttribute = 0x0F;
+    screen.WriteText("ok");
+    screen.SetCursorShape(6, 7);  // shown, on column 3 of row 3
+    EXPECT_EQ(writer.Update(screen), "\x1b[3;1H\x1b[97mok\x1b[37m \x1b[K\x1b[3G");
+}
+
 }  // namespace

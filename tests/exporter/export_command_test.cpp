@@ -217,6 +217,30 @@ TEST(ExportCommand, TheIssuesOwnFolderOrOneInsideItIsRefusedEvenWhenForced) {
     EXPECT_EQ(Snapshot(issue), before);
 }
 
+// A file of the site that cannot be written ends the export with its name, whether a drawing
+// thread meets it or the last page; the site is then left without its index.
+TEST(ExportCommand, AFileThatCannotBeWrittenIsNamedAndLeavesNoIndex) {
+    struct Case {
+        std::string_view name;
+        std::string_view blocked;  // a directory where the file's temporary goes
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"a picture", ".main.png.part", "/main.png: Is a directory"},
+        {"the index", ".index.html.part", "/index.html: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder temporary;
+        const std::string out = temporary.Path() + "/site";
+        fs::create_directories(out + "/" + std::string(c.blocked));
+        const auto result = RunCommand({LUMORA_PATH, "export", DEMO_ISSUE_DIR, "--output", out, "--force"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(Contains(result.output, "lumora export: " + out + std::string(c.message) + "\n")) << result.output;
+        EXPECT_FALSE(fs::exists(out + "/index.html"));
+    }
+}
+
 TEST(ExportCommand, AnIssueThatCannotBeReadWritesNothing) {
     TemporaryFolder temporary;
     const std::string issue = temporary.Path() + "/issue";
