@@ -2,6 +2,7 @@
 #include "display/screen_writer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/cp437.h"
 
@@ -46,8 +47,7 @@ void ScreenWriter::TakeAsCleared() {
     regionWhole_ = false;
 }
 
-ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const {
-    const Look look = LookOf(attribute, mode_, bit7);
+ScreenWriter::Cell ScreenWriter::CellOf(std::uint8_t character, const Look& look) {
     Cell cell;
     cell.glyph = look.hidden ? U' ' : cp437ToUnicode[character];
     cell.pen.foreground = look.foreground;
@@ -372,11 +372,16 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
     const Bit7 bit7 = !screen.brightBackgrounds ? Bit7::blink
                       : brightBackgrounds_      ? Bit7::brightBackground
                                                 : Bit7::nothing;
+    // A screen has 2,000 cells and an attribute byte 256 values: each value's look once.
+    std::array<Look, 256> looks;
+    for (std::size_t attribute = 0; attribute < looks.size(); ++attribute) {
+        looks[attribute] = LookOf(static_cast<std::uint8_t>(attribute), mode_, bit7);
+    }
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
             const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;
             wanted[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-                CellOf(bytes[offset], bytes[offset + 1], bit7);
+                CellOf(bytes[offset], looks[bytes[offset + 1]]);
         }
     }
     if (!strings_.clearScreen.empty() || !shownKnown_) Clear(wanted, out);

@@ -70,7 +70,8 @@ private:
     };
     using Row = std::vector<Cell>;
 
-    Cell CellOf(std::uint8_t character, std::uint8_t attribute, Bit7 bit7) const;
+    // The cell of `character` drawn in `look`.
+    static Cell CellOf(std::uint8_t character, const Look& look);
     // Whether `shown` looks as `wanted` does. `exactly`: the pens must be the same too, as on
     // the cursor's cell, which some terminals draw in its foreground.
     static bool LookAlike(const Cell& wanted, const Cell& shown, bool exactly = false);
