@@ -103,4 +103,12 @@ Look LookOf(std::uint8_t attribute, ColourMode mode, Bit7 bit7) {
     return look;
 }
 
+std::array<Look, 256> EveryLook(ColourMode mode, Bit7 bit7) {
+    std::array<Look, 256> looks;
+    for (std::size_t attribute = 0; attribute < looks.size(); ++attribute) {
+        looks[attribute] = LookOf(static_cast<std::uint8_t>(attribute), mode, bit7);
+    }
+    return looks;
+}
+
 }  // namespace platform

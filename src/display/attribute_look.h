@@ -65,4 +65,8 @@ bool ShowsBrightBackgrounds(ColourMode mode, int pairs);
 // the colours of PaletteOf(mode).
 Look LookOf(std::uint8_t attribute, ColourMode mode, Bit7 bit7 = Bit7::blink);
 
+// The look of every attribute byte in `mode`, indexed by the byte: a screen of 2,000 cells
+// asks for each of the 256 looks once instead of once a cell.
+std::array<Look, 256> EveryLook(ColourMode mode, Bit7 bit7);
+
 }  // namespace platform

@@ -2,7 +2,6 @@
 #include "display/screen_writer.h"
 
 #include <algorithm>
-#include <array>
 
 #include "text/cp437.h"
 
@@ -372,11 +371,7 @@ std::string ScreenWriter::Update(const CellScreen& screen) {
     const Bit7 bit7 = !screen.brightBackgrounds ? Bit7::blink
                       : brightBackgrounds_      ? Bit7::brightBackground
                                                 : Bit7::nothing;
-    // A screen has 2,000 cells and an attribute byte 256 values: each value's look once.
-    std::array<Look, 256> looks;
-    for (std::size_t attribute = 0; attribute < looks.size(); ++attribute) {
-        looks[attribute] = LookOf(static_cast<std::uint8_t>(attribute), mode_, bit7);
-    }
+    const std::array<Look, 256> looks = EveryLook(mode_, bit7);
     for (int row = 0; row < CellScreen::rows; ++row) {
         for (int column = 0; column < CellScreen::columns; ++column) {
             const auto offset = static_cast<std::size_t>(row * CellScreen::columns + column) * 2;

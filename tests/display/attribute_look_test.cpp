@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using platform::Bit7;
 using platform::ColourMode;
+using platform::EveryLook;
 using platform::Look;
 using platform::LookOf;
 
@@ -164,7 +168,6 @@ TEST(AttributeLook, TheModeFollowsWhatTheTerminalHas) {
 namespace {
 
 TEST(AttributeLook, Bit7AsABrightBackground) {
-    using platform::Bit7;
     const auto& vga = platform::VgaInPalette256();
     struct Case {
         const char* name;
@@ -216,3 +219,23 @@ TEST(AttributeLook, BrightBackgroundsTakePairs129To256EachForOneCombination) {
 }
 
 }  // namespace
+
+// The table of every attribute's look holds, at each byte, that byte's own look, in every mode
+// and for every meaning of bit 7.
+TEST(AttributeLook, EveryLookHoldsEachAttributesOwnLook) {
+    auto fields = [](const Look& l) {
+        return std::tuple{l.bold, l.blink, l.underline, l.reverse, l.hidden, l.pair, l.foreground, l.background};
+    };
+    for (const ColourMode mode : {ColourMode::exact, ColourMode::nearest256, ColourMode::sixteen, ColourMode::eightBold,
+                                  ColourMode::eightBoldZero, ColourMode::monochrome}) {
+        for (const Bit7 bit7 : {Bit7::blink, Bit7::brightBackground, Bit7::nothing}) {
+            SCOPED_TRACE(static_cast<int>(mode) * 10 + static_cast<int>(bit7));
+            const std::array<Look, 256> looks = EveryLook(mode, bit7);
+            for (int attribute = 0; attribute < 256; ++attribute) {
+                EXPECT_EQ(fields(looks[static_cast<std::size_t>(attribute)]),
+                          fields(LookOf(static_cast<std::uint8_t>(attribute), mode, bit7)))
+                    << "attribute " << attribute;
+            }
+        }
+    }
+}
