@@ -3,6 +3,7 @@
 ; "q" (written too) or 64 keys. It shows "keys?" in text mode while it waits.
         cpu 8086
         org 100h
+%include "save_and_end.inc"
 
         mov ax, 0003h
         int 10h
@@ -17,21 +18,8 @@
         je .save
         cmp di, keys + 128
         jb .next
-.save:  mov ah, 3Ch
-        xor cx, cx
-        mov dx, name
-        int 21h
-        jc .done
-        mov bx, ax
-        mov ah, 40h
-        mov cx, di
-        sub cx, keys
-        mov dx, keys
-        int 21h
-        mov ah, 3Eh
-        int 21h
-.done:  mov ax, 4C00h
-        int 21h
+.save:  sub di, keys
+        SAVE_AND_END keys, di
 
 prompt  db 'keys?$'
 name    db 'KEYS.BIN', 0

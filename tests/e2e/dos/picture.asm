@@ -4,6 +4,7 @@
 ; typed: one character) and ends in text mode again.
         cpu 8086
         org 100h
+%include "save_and_end.inc"
 
         mov ax, 0013h
         int 10h
@@ -43,21 +44,8 @@
 .shown: mov ax, 0003h
         int 10h
 
-        mov ah, 3Ch                     ; create KEY.TXT
-        xor cx, cx
-        mov dx, name
-        int 21h
-        jc done
-        mov bx, ax
-        mov ah, 40h
-        mov cx, di
-        sub cx, keys
-        mov dx, keys
-        int 21h
-        mov ah, 3Eh
-        int 21h
-done:   mov ax, 4C00h
-        int 21h
+        sub di, keys                    ; KEY.TXT: the keys got
+        SAVE_AND_END keys, di
 
 bands   db 4, 2, 1, 15                  ; the default palette's red, green, blue, white
 keysCapacity    equ 64

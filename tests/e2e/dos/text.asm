@@ -9,6 +9,7 @@
 ; character is written to KEY.TXT, and it ends.
         cpu 8086
         org 100h
+%include "save_and_end.inc"
 
         mov ax, 0003h
         int 10h
@@ -92,20 +93,7 @@
         int 16h
         mov [key], al
 
-        mov ah, 3Ch
-        xor cx, cx
-        mov dx, name
-        int 21h
-        jc done
-        mov bx, ax
-        mov ah, 40h
-        mov cx, 1
-        mov dx, key
-        int 21h
-        mov ah, 3Eh
-        int 21h
-done:   mov ax, 4C00h
-        int 21h
+        SAVE_AND_END key, 1
 
 extras          db 84h, 8Eh, 0C9h, 0CDh, 0BBh, 0B0h, 0B1h, 0B2h, 0DBh
 extrasLength    equ $ - extras
