@@ -139,6 +139,8 @@ public:
         EXPECT_TRUE(std::filesystem::is_empty(temporary.path)) << "left in TMPDIR: " << PrivateFolders().front();
     }
 
+    void SignalTwentyReaders(const std::function<void(PtySession&)>& begin);
+
     // The unpacked file `name` while the reader runs, found below its private folder.
     std::string UnpackedFile(const std::string& name) const {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary.path)) {
@@ -605,18 +607,15 @@ void SignalUntilGone(PtySession& s) {
     }
 }
 
-// A hang-up brings more than one signal: the terminal's end, then the multiplexer's or the
-// kernel's own SIGHUP, or anything else sent meanwhile. However many arrive while the reader
-// ends, the unpacked copy is gone before the process is. Twenty times in a row, under load.
-TEST_F(ArchivedIssue, AHangUpWithMoreSignalsDuringTheEndLeavesNothingTwentyTimes) {
+// Twenty readers in a row on the archive of many files, under load: each, from the moment
+// `begin` sets, is sent signals until it has gone, and must end by one and leave nothing.
+void ArchivedIssue::SignalTwentyReaders(const std::function<void(PtySession&)>& begin) {
     WriteManyFilesArchive(work, Archive("issue.zip"));
     const Load load(2);
     for (int run = 1; run <= 20; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         PtySession s(ReaderOn(Archive("issue.zip")));
-        WaitForMainScreen(s);
-        ASSERT_EQ(PrivateFolders().size(), 1u);
-        s.Hangup();
+        ASSERT_NO_FATAL_FAILURE(begin(s));
         SignalUntilGone(s);
         const auto status = s.WaitForExit();
         ASSERT_TRUE(status) << s.Dump();
@@ -627,24 +626,24 @@ TEST_F(ArchivedIssue, AHangUpWithMoreSignalsDuringTheEndLeavesNothingTwentyTimes
     }
 }
 
+// A hang-up brings more than one signal: the terminal's end, then the multiplexer's or the
+// kernel's own SIGHUP, or anything else sent meanwhile. However many arrive while the reader
+// ends, the unpacked copy is gone before the process is.
+TEST_F(ArchivedIssue, AHangUpWithMoreSignalsDuringTheEndLeavesNothingTwentyTimes) {
+    ASSERT_NO_FATAL_FAILURE(SignalTwentyReaders([&](PtySession& s) {
+        WaitForMainScreen(s);
+        ASSERT_EQ(PrivateFolders().size(), 1u);
+        s.Hangup();
+    }));
+}
+
 // Signals from the unpack's first moment on: whether they come during the unpack, between its
 // end and the reader's own handlers, or after, the reader ends by one and leaves nothing.
 TEST_F(ArchivedIssue, SignalsFromTheStartOnLeaveNothingTwentyTimes) {
-    WriteManyFilesArchive(work, Archive("issue.zip"));
-    const Load load(2);
-    for (int run = 1; run <= 20; ++run) {
-        SCOPED_TRACE("run " + std::to_string(run));
-        PtySession s(ReaderOn(Archive("issue.zip")));
+    ASSERT_NO_FATAL_FAILURE(SignalTwentyReaders([&](PtySession& s) {
         // From the moment the private folder is there: the unpack has begun.
         ASSERT_TRUE(s.WaitFor([&] { return !PrivateFolders().empty() || !s.Running(); })) << s.Dump();
-        SignalUntilGone(s);
-        const auto status = s.WaitForExit();
-        ASSERT_TRUE(status) << s.Dump();
-        EXPECT_TRUE(status->KilledBy(SIGHUP) || status->KilledBy(SIGTERM) || status->KilledBy(SIGINT))
-            << e2e::Describe(*status);
-        ExpectNothingLeft();
-        for (const auto& left : PrivateFolders()) std::filesystem::remove_all(left);
-    }
+    }));
 }
 
 // What a reader killed with SIGKILL leaves goes at the next reader's start, without a word;
