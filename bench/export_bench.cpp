@@ -3,11 +3,7 @@
 // Writes the table to the file named by its second argument.
 //
 // Usage: export_bench LUMORA SAMPLE-ISSUE-DIR RESULT-FILE
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,45 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "export_run.h"
 #include "exporter/long_issue.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// Runs `lumora export ISSUE --output OUT --force` and measures it; output goes to /dev/null.
-Run ExportOnce(const std::string& lumora, const std::string& issue, const std::string& out) {
-    std::vector<std::string> arguments = {lumora, "export", issue, "--output", out, "--force"};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "export of %s failed\n", issue.c_str());
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss};
-}
+using bench::ExportRun;
 
 std::size_t Count(const std::string& folder, const std::string& ending) {
     std::size_t n = 0;
@@ -73,11 +38,11 @@ struct Row {
 };
 
 Row Measure(const std::string& name, const std::string& lumora, const std::string& issue, const std::string& out, int rounds) {
-    std::vector<Run> runs;
-    for (int i = 0; i < rounds; ++i) runs.push_back(ExportOnce(lumora, issue, out));
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    std::vector<ExportRun> runs;
+    for (int i = 0; i < rounds; ++i) runs.push_back(bench::ExportOnce(lumora, issue, out));
+    std::sort(runs.begin(), runs.end(), [](const ExportRun& a, const ExportRun& b) { return a.seconds < b.seconds; });
     long peak = 0;
-    for (const Run& run : runs) peak = std::max(peak, run.peakKiB);
+    for (const ExportRun& run : runs) peak = std::max(peak, run.peakKiB);
     const std::size_t pictures = Count(out, ".png");
     const std::size_t pages = Count(out, ".html");
     // Every screen has its two sizes; a blinking one two more.

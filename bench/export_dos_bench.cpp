@@ -4,10 +4,7 @@
 // Writes the tables to the file named by its last argument.
 //
 // Usage: export_dos_bench LUMORA SAMPLE-ISSUE-DIR PICTURE.COM MOVING.COM RESULT-FILE
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,49 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "bench_clock.h"
-
-extern char** environ;
+#include "export_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `lumora export ISSUE --output OUT --force EXTRA...` and returns its wall time in
-// seconds; its messages go to /dev/null.
-double ExportOnce(const std::string& lumora, const std::string& issue, const std::string& out,
-                  const std::vector<std::string>& extra) {
-    std::vector<std::string> arguments = {lumora, "export", issue, "--output", out, "--force"};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = bench::Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const double seconds = bench::Since(start) / 1000;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "export of %s failed\n", issue.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
 
 double Median(const std::string& lumora, const std::string& issue, const std::string& out,
               const std::vector<std::string>& extra, int rounds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         fs::remove_all(out);
-        times.push_back(ExportOnce(lumora, issue, out, extra));
+        times.push_back(bench::ExportOnce(lumora, issue, out, extra).seconds);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -124,10 +90,10 @@ int main(int argc, char** argv) {
          {std::pair<std::string, std::string>{"sample issue (examples/demo-issue)", sample},
           {"4 VGA pictures", MakeIssue(scratch + "/sizes", picture, entries)}}) {
         fs::remove_all(site);
-        ExportOnce(lumora, issue, site, {});
+        bench::ExportOnce(lumora, issue, site);
         const std::uintmax_t plain = FolderBytes(site);
         fs::remove_all(site);
-        ExportOnce(lumora, issue, site, {"--run-in-browser"});
+        bench::ExportOnce(lumora, issue, site, {"--run-in-browser"});
         sizes.push_back({name, plain, FolderBytes(site)});
     }
     fs::remove_all(scratch);
