@@ -352,6 +352,12 @@ std::string MachineLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --first-screens: only the pairs of starts, for a quick comparison of two builds.
+    const bool startsOnly = argc > 1 && std::string(argv[1]) == "--first-screens";
+    if (startsOnly) {
+        --argc;
+        ++argv;
+    }
     const std::string lumora = argc > 1 ? argv[1] : LUMORA_PATH;
     const std::string output = argc > 2 ? argv[2] : "";
     const int idleSeconds = 10;
@@ -401,6 +407,15 @@ int main(int argc, char** argv) {
         const char* name;
         std::map<std::string, std::string> environment;
     };
+    if (startsOnly) {
+        const StartPairs starts = FirstScreens(reader, pager, pairs);
+        std::printf("first full screen (ms): %.2f / %.2f, median ratio %.2f; peak KiB %.0f / %.0f; bytes %.0f / %.0f\n",
+                    starts.ours, starts.theirs, starts.ratio, starts.oursKb, starts.theirsKb, starts.oursBytes,
+                    starts.theirsBytes);
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+
     const ColourRun colourRuns[] = {
         {"the terminal's own colours (LUMORA_PALETTE=terminal)", {{"LUMORA_PALETTE", "terminal"}}},
         {"nearest 256-colour entries", {}},

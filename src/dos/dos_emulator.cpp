@@ -2,8 +2,8 @@
 // emulator's configuration, the loader, its job and its result.
 #include "dos/dos_emulator.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "files/dos_names.h"
 #include "files/file_system.h"
 #include "system/dos_errors.h"
+#include "system/install_layout.h"
 #include "system/process.h"
 
 namespace platform {
@@ -140,7 +142,11 @@ Result<> FillWorkFolder(const WorkFolder& work, DosVideo video, std::string_view
     }
     // Without the library the emulator would run the program unseen and deaf to the keyboard,
     // with no way out: it is not started then.
-    if (withLibrary && !LibraryLoads(work.File(screenLibraryName))) {
+    if (!withLibrary) return {};
+    const Result<bool> loads =
+        LibraryLoads(InstalledPath(InstalledKind::helperProgram, libraryCheckName), work.File(screenLibraryName));
+    if (!loads) return Fail(loads.error());
+    if (!*loads) {
         return Fail(dos::accessDenied,
                     "the DOS screen's library cannot be loaded (is Chafa, the Debian package libchafa0, installed?)");
     }
@@ -253,19 +259,19 @@ std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::st
 // The SDL the emulator runs with, whose functions the screen's library calls.
 constexpr const char* emulatorSdlLibrary = "libSDL-1.2.so.0";
 
-bool LibraryLoads(const std::string& path) {
-    // In a child of its own: what the library needs is then never loaded into the reader. The
-    // emulator's SDL is loaded first, as in the emulator: the library is bound at load time (as
-    // Debian's build flags link it), so it loads only where SDL's functions already are.
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        dlopen(emulatorSdlLibrary, RTLD_NOW | RTLD_GLOBAL);
-        _exit(dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL) != nullptr ? 0 : 1);
-    }
+Result<bool> LibraryLoads(const std::string& checker, const std::string& path) {
+    // In a program of its own: the reader is linked statically and loads no library itself, and
+    // what the library needs is then never loaded into the caller. The emulator's SDL is loaded
+    // first, as in the emulator: the library is bound at load time (as Debian's build flags link
+    // it), so it loads only where SDL's functions already are.
+    std::vector<char*> arguments = {const_cast<char*>(checker.c_str()), const_cast<char*>(emulatorSdlLibrary),
+                                    const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = 0;
+    const int started = posix_spawn(&child, checker.c_str(), nullptr, nullptr, arguments.data(), environ);
+    if (started != 0) return Fail(DosErrorForErrno(started), "cannot start " + checker + ": " + std::strerror(started));
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+        if (errno != EINTR) return Fail(DosErrorForErrno(errno), "cannot wait for " + checker + ": " + std::strerror(errno));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

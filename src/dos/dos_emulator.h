@@ -78,9 +78,12 @@ std::vector<std::string> HeadlessVideoSettings(Environment& environment, std::st
                                                std::string_view fontsFile, std::string_view frameFile,
                                                const HeadlessRun& run);
 
-// Whether the shared library at `path` and all it needs can be loaded (tried in a child
-// process, never in the caller).
-bool LibraryLoads(const std::string& path);
+// The helper program that tries a shared library (installed beside lumora-export).
+inline constexpr const char* libraryCheckName = "lumora-library-check";
+
+// Whether the shared library at `path` and all it needs can be loaded, tried by the program
+// `checker` (lumora-library-check), never in the caller; fails when it cannot be started.
+Result<bool> LibraryLoads(const std::string& checker, const std::string& path);
 
 // Whether the emulator has a screen to open its window on: a display, or a video driver the
 // user chose for it.

@@ -315,9 +315,15 @@ TEST(DosVideo, TheScreensLibraryIsTriedBeforeTheEmulatorIsStarted) {
     const std::string broken = (folder / "broken.so").string();
     std::ofstream(library, std::ios::binary) << platform::DosScreenImage();
     std::ofstream(broken, std::ios::binary) << "not a library";
-    EXPECT_TRUE(platform::LibraryLoads(library));
-    EXPECT_FALSE(platform::LibraryLoads(broken));
-    EXPECT_FALSE(platform::LibraryLoads((folder / "missing.so").string()));
+    const std::string checker = LIBRARY_CHECK_PATH;
+    EXPECT_EQ(platform::LibraryLoads(checker, library).value_or(false), true);
+    EXPECT_EQ(platform::LibraryLoads(checker, broken).value_or(true), false);
+    EXPECT_EQ(platform::LibraryLoads(checker, (folder / "missing.so").string()).value_or(true), false);
+    // A checker that is not there is an error of its own, not a library that does not load.
+    const platform::Result<bool> missing = platform::LibraryLoads((folder / "lumora-library-check").string(), library);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message.find("cannot start " + (folder / "lumora-library-check").string()), 0u)
+        << missing.error().message;
     fs::remove_all(folder);
 }
 

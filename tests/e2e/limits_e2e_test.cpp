@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +26,15 @@ using e2e::ShowsMainScreen;
 // How one start under a limit went.
 enum class Outcome { notStarted, refused, stopped, running, other };
 
+// Whether the system can map the reader at all under `prepare`: for a program linked statically
+// the kernel itself maps it, and when it cannot, the exec fails after the shell is gone, which
+// the kernel ends with SIGSEGV before the program has run.
+bool LoadsUnder(const std::string& prepare) {
+    const std::string command = prepare + "; exec " + LUMORA_PATH + " --version >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return !(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+}
+
 // Waits until the reader under `prepare` shows its main screen or ends, and says how it went;
 // a running reader is ended by SIGTERM, which must give the terminal back as any end does.
 Outcome StartUnder(const std::string& prepare, std::string& why) {
@@ -40,10 +51,13 @@ Outcome StartUnder(const std::string& prepare, std::string& why) {
     }
     const auto status = s.WaitForExit(10s);
     why = (status ? e2e::Describe(*status) : std::string("?")) + "\n" + s.Dump();
-    // The system's loader could not even map the program, or set up its first thread: nothing
-    // of the reader ran.
+    // The system's loader (or the kernel) could not even map the program, or set up its first
+    // thread: nothing of the reader ran.
     if (s.Output().find("error while loading shared libraries") != std::string::npos ||
         s.Output().find("cannot allocate TLS data structures for initial thread") != std::string::npos) {
+        return Outcome::notStarted;
+    }
+    if (status && status->KilledBy(SIGSEGV) && s.BytesReceived() == 0 && !LoadsUnder(prepare)) {
         return Outcome::notStarted;
     }
     if (!status || !status->exited) return Outcome::other;
