@@ -17,7 +17,7 @@ deb=$("$root/scripts/build-deb.sh" "$out" "$jobs")
 echo "$deb"
 
 step "lintian"
-# No error and no warning; the informational tags are shown. The one override
+# No error and no warning; the informational tags are shown. Each override
 # (debian/lumora.lintian-overrides) says why it is there.
 if ! lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.log" 2>&1; then
   cat "$out/lintian.log" >&2

@@ -17,13 +17,6 @@ bool SgrParameters(const std::string& code, std::string& parameters) {
 
 }  // namespace
 
-bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen) {
-    const bool blank = (glyph == U' ' || glyph == U'\u00A0') && !wanted.underline && !wanted.reverse;
-    if (!blank) return wanted == pen;
-    return wanted.background == pen.background && wanted.blink == pen.blink && wanted.underline == pen.underline &&
-           wanted.reverse == pen.reverse;
-}
-
 std::string JoinedCodes(const std::vector<std::string>& codes) {
     std::string out;
     std::string joined;  // the params of the SGR codes met since the last other string

@@ -24,7 +24,13 @@ struct Pen {
 // a brighter or heavier foreground): the background, blink, underline and reverse must agree.
 // Blink stays: a console may show a blinking cell's background brighter. Every other cell
 // needs its own pen.
-bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen);
+// Inline: the screen writer asks it of every cell it compares.
+inline bool ShowsAlike(char32_t glyph, const Pen& wanted, const Pen& pen) {
+    const bool blank = (glyph == U' ' || glyph == U'\u00A0') && !wanted.underline && !wanted.reverse;
+    if (!blank) return wanted == pen;
+    return wanted.background == pen.background && wanted.blink == pen.blink && wanted.underline == pen.underline &&
+           wanted.reverse == pen.reverse;
+}
 
 // Joins SGR codes ("ESC [ params m") that follow each other in `codes` into one; any other
 // string stays as it is. The description's own strings decide: only those of exactly that form

@@ -2,6 +2,7 @@
 #include "display/screen_writer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/cp437.h"
 
@@ -141,6 +142,7 @@ std::string ScreenWriter::CodesFor(const Pen& pen) const {
 }
 
 void ScreenWriter::Go(int row, int column, std::string& out) {
+    if (row == cursorRow_ && column == cursorColumn_) return;
     out += MoveText(row, column);
     cursorRow_ = row;
     cursorColumn_ = column;
@@ -178,7 +180,9 @@ void ScreenWriter::WriteCell(int row, int column, const Cell& cell, bool exactly
         return;
     }
     Go(row, column, out);
-    UsePen(exactly ? cell.pen : PenFor(cell), out);
+    // Most cells are written in the pen in force.
+    const bool inPen = penKnown_ && (exactly ? cell.pen == pen_ : ShowsInPen(cell));
+    if (!inPen) UsePen(exactly ? cell.pen : PenFor(cell), out);
     if (marginsOff) out += strings_.autoMarginsOff;
     AppendUtf8(out, cell.glyph);
     if (marginsOff) out += strings_.autoMarginsOn;
@@ -191,7 +195,7 @@ void ScreenWriter::WriteCell(int row, int column, const Cell& cell, bool exactly
 void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::string& out) {
     Row& shown = shown_[static_cast<std::size_t>(row)];
     const int width = CellScreen::columns;
-    std::vector<bool> changed(static_cast<std::size_t>(width));
+    std::array<bool, CellScreen::columns> changed{};
     bool any = false;
     for (int c = 0; c < width; ++c) {
         const Cell& w = wanted[static_cast<std::size_t>(c)];
@@ -218,25 +222,29 @@ void ScreenWriter::WriteRow(int row, const Row& wanted, int cursorColumn, std::s
     // Unchanged cells from `from` up to the changed cell `to` are written again where that is
     // shorter than the move over them and the pen in force shows them as they look.
     auto rewriteGap = [&](int from, int to) {
-        std::string glyphs;
+        std::size_t glyphBytes = 0;
         for (int g = from; g < to; ++g) {
             const Cell& cell = wanted[static_cast<std::size_t>(g)];
             if (!ShowsInPen(cell) || g == cursorColumn) return;
-            AppendUtf8(glyphs, cell.glyph);
+            glyphBytes += Utf8Length(cell.glyph);
         }
-        if (MoveText(row, from).size() + glyphs.size() >= MoveText(row, to).size()) return;
+        // From the gap's start, glyphs fewer than any move's bytes are shorter without asking
+        // for the move (most gaps are a blank between two words).
+        const bool fromHere = row == cursorRow_ && from == cursorColumn_;
+        const bool surelyShorter = fromHere && glyphBytes < static_cast<std::size_t>(strings_.fewestMoveBytes);
+        if (!surelyShorter && MoveText(row, from).size() + glyphBytes >= MoveText(row, to).size()) return;
         for (int g = from; g < to; ++g) changed[static_cast<std::size_t>(g)] = true;
     };
     const int firstChanged = static_cast<int>(std::find(changed.begin(), changed.end(), true) - changed.begin());
     // The row's first change, reached from the cursor on the row or from the row's start.
     const int start = cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < firstChanged ? cursorColumn_ : 0;
-    if (firstChanged < tail) rewriteGap(start, firstChanged);
+    if (start < firstChanged && firstChanged < tail) rewriteGap(start, firstChanged);
     for (int c = 0; c < tail; ++c) {
         if (!changed[static_cast<std::size_t>(c)]) continue;
         WriteCell(row, c, wanted[static_cast<std::size_t>(c)], c == cursorColumn, out);
         int next = c + 1;
         while (next < tail && !changed[static_cast<std::size_t>(next)]) ++next;
-        if (next < tail && cursorRow_ == row) rewriteGap(c + 1, next);
+        if (next > c + 1 && next < tail && cursorRow_ == row) rewriteGap(c + 1, next);
     }
     if (tail < width) {
         Go(row, tail, out);

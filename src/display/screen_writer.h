@@ -22,6 +22,7 @@ namespace platform {
 struct TerminalStrings {
     std::function<std::string(int row, int column)> move;           // cup
     std::function<std::string(int column)> toColumn;                // hpa
+    int fewestMoveBytes = 0;  // no text of move or toColumn is shorter (0: not known)
     std::function<std::string(int top, int bottom)> region;         // csr, both rows inclusive
     std::function<std::string(int colour)> foreground, background;  // setaf / setab (or setf / setb)
     std::string plainAttributes;                                    // sgr0

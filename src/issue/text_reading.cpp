@@ -20,12 +20,9 @@ bool AtEndOfFile(int c) { return c < 0 || c == platform::TextFile::ctrlZ; }
 
 // How many of `bytes` belong to the line: those before its CR or the Ctrl-Z that ends the file.
 std::size_t LineRun(std::string_view bytes) {
-    std::size_t run = 0;
-    while (run < bytes.size() && bytes[run] != static_cast<char>(carriageReturn) &&
-           bytes[run] != static_cast<char>(platform::TextFile::ctrlZ)) {
-        ++run;
-    }
-    return run;
+    // Two searches of the library's, each many bytes at a time: the CR, then a Ctrl-Z before it.
+    const std::size_t run = std::min(bytes.find(static_cast<char>(carriageReturn)), bytes.size());
+    return std::min(bytes.substr(0, run).find(static_cast<char>(platform::TextFile::ctrlZ)), run);
 }
 
 // The value of an optionally signed decimal or "$" hexadecimal text, or nothing when the text

@@ -124,4 +124,47 @@ int LookupError(const std::string& type) {
     return lookup;
 }
 
+int FewestExpandedBytes(std::string_view format) {
+    if (format.find("%?") != std::string_view::npos || format.find('$') != std::string_view::npos) return 0;
+    int fewest = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            ++fewest;
+            continue;
+        }
+        if (++i >= format.size()) break;
+        const char code = format[i];
+        if (code == '%') {
+            ++fewest;
+        } else if (code == 'p' || code == 'P' || code == 'g') {
+            ++i;  // %p1, %Pa, %ga: a push or a variable, no output
+        } else if (code == '\'') {
+            i += 2;  // %'c': a constant
+        } else if (code == '{') {
+            i = format.find('}', i);  // %{nn}: a constant
+            if (i == std::string_view::npos) break;
+        } else {
+            // %[[:]flags][width[.precision]][doxXsc]: a number gives a digit at least, unless a
+            // precision lets a zero give none; a character or a string may give nothing. Any
+            // other code is an operator (%+, %i, ...), which gives nothing.
+            std::size_t end = i;
+            const std::string_view flags = code == ':' ? "-+# " : "# ";
+            if (code == ':') ++end;
+            while (end < format.size() && flags.find(format[end]) != std::string_view::npos) ++end;
+            bool precision = false;
+            while (end < format.size() && ((format[end] >= '0' && format[end] <= '9') || format[end] == '.')) {
+                precision = precision || format[end] == '.';
+                ++end;
+            }
+            const bool conversion = end < format.size() && std::string_view("doxXsc").find(format[end]) != std::string_view::npos;
+            if (!conversion && code == ':') return 0;
+            if (conversion) {
+                if (!precision && std::string_view("doxX").find(format[end]) != std::string_view::npos) ++fewest;
+                i = end;
+            }
+        }
+    }
+    return fewest;
+}
+
 }  // namespace platform

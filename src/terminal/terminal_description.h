@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "terminal/colour_capability.h"
 
@@ -35,6 +36,11 @@ struct KeptDescription {
 KeptDescription LookUpAndKeep(const std::string& type);
 // Frees a kept description's TERMINAL (none: nothing).
 void LetGo(KeptDescription& kept);
+
+// A length that the expansion of the parameterised string `format` (padding removed) is never
+// shorter than, whatever its parameters: its literal bytes and a digit for each number, or 0
+// where that cannot be told (a conditional may leave text out, a '$' may start padding).
+int FewestExpandedBytes(std::string_view format);
 
 // setupterm's error value for `type` (-1 no database, 0 not found, 1 found), read again for the
 // reason when curses could not start on it.

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "system/fatal_signals.h"
+#include "terminal/terminal_description.h"
 
 namespace platform {
 
@@ -54,8 +56,15 @@ TerminalStrings LoadedStrings() {
             return expanded->back().second;
         };
     };
-    strings.move = withTwo(Text("cup"));
-    strings.toColumn = withOne(Text("hpa"), nullptr);
+    const std::string cup = Text("cup");
+    const std::string hpa = Text("hpa");
+    strings.move = withTwo(cup);
+    strings.toColumn = withOne(hpa, nullptr);
+    // The writer moves along a row with hpa only where cup is there too.
+    if (!cup.empty()) {
+        strings.fewestMoveBytes = hpa.empty() ? FewestExpandedBytes(cup)
+                                              : std::min(FewestExpandedBytes(cup), FewestExpandedBytes(hpa));
+    }
     strings.region = withTwo(Text("csr"));
     if (!Text("setaf").empty()) {
         strings.foreground = withOne(Text("setaf"), nullptr);

@@ -51,6 +51,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
+// The bytes AppendUtf8 appends for `cp`.
+constexpr std::size_t Utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
 // The length of the well-formed UTF-8 sequence of two to four bytes at `i` of `bytes` (no
 // overlong form, no surrogate, at most U+10FFFF), with its code point in `codePoint`; 0 when

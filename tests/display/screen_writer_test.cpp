@@ -59,6 +59,7 @@ TerminalStrings Xterm() {
     s.backColourErase = true;
     s.autoMargins = true;
     s.eatsNewline = true;
+    s.fewestMoveBytes = 4;  // "ESC [ 1 G"
     return s;
 }
 
@@ -359,9 +360,13 @@ TEST(ScreenWriterTest, AGapIsWrittenAgainWhereThatIsShorterThanTheMove) {
         {"two frame glyphs", "a\xCD\xCD" "defgh", 4, "\x1b[3;1HX\x1b[4GX"},
         {"one frame glyph", "a\xCD" "cdefgh", 3, "\x1b[3;1HX\xE2\x95\x90X"},
     };
+    // The same with and without knowing that no move is shorter than xterm's "ESC [ 1 G".
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScreenWriter writer(Xterm(), ColourMode::sixteen);
+        for (const int fewest : {0, 4}) {
+        SCOPED_TRACE(std::string(c.name) + ", fewest move bytes " + std::to_string(fewest));
+        TerminalStrings strings = Xterm();
+        strings.fewestMoveBytes = fewest;
+        ScreenWriter writer(strings, ColourMode::sixteen);
         CellScreen screen = ShownScreen(writer);
         screen.MoveCursor(1, 3);
         screen.WriteText(c.row);
@@ -372,6 +377,7 @@ TEST(ScreenWriterTest, AGapIsWrittenAgainWhereThatIsShorterThanTheMove) {
         screen.MoveCursor(c.changedColumn, 3);
         screen.WriteChar('X');
         EXPECT_EQ(writer.Update(screen), c.bytes);
+        }
     }
 }
 
