@@ -20,10 +20,10 @@ namespace platform {
 // The terminal's strings, padding removed. Rows and columns are 0-based. A string that is
 // empty, or a function that is null or gives an empty text, is one the terminal lacks.
 struct TerminalStrings {
-    std::function<std::string(int row, int column)> move;           // cup
-    std::function<std::string(int column)> toColumn;                // hpa
-    int fewestMoveBytes = 0;  // no text of move or toColumn is shorter (0: not known)
-    std::function<std::string(int top, int bottom)> region;         // csr, both rows inclusive
+    std::function<std::string(int row, int column)> move;    // cup
+    std::function<std::string(int column)> toColumn;         // hpa
+    int fewestMoveBytes = 0;                                 // no text of move or toColumn is shorter (0: not known)
+    std::function<std::string(int top, int bottom)> region;  // csr, both rows inclusive
     std::function<std::string(int colour)> foreground, background;  // setaf / setab (or setf / setb)
     std::string plainAttributes;                                    // sgr0
     std::string defaultColours;                                     // op
@@ -85,6 +85,10 @@ private:
     // Scrolls a block of rows by one where that saves writing them; records the move in shown_.
     void Scroll(const std::vector<Row>& wanted, std::string& out);
     void WriteRow(int row, const Row& wanted, int cursorColumn, std::string& out);
+    // Whether the unchanged cells of `wanted` from `from` up to the changed cell `to` are
+    // shorter written again than moved over: the pen in force shows them as they look, none is
+    // under the cursor, and their bytes are fewer than the move's.
+    bool GapIsShorterWritten(int row, const Row& wanted, int from, int to, int cursorColumn) const;
     // `exactly`: in the cell's own pen, even where another would look the same.
     void WriteCell(int row, int column, const Cell& cell, bool exactly, std::string& out);
     // Whether writing `cell` again needs no new pen: the pen in force shows it as it looks.

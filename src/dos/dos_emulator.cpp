@@ -271,7 +271,8 @@ Result<bool> LibraryLoads(const std::string& checker, const std::string& path) {
     if (started != 0) return Fail(DosErrorForErrno(started), "cannot start " + checker + ": " + std::strerror(started));
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return Fail(DosErrorForErrno(errno), "cannot wait for " + checker + ": " + std::strerror(errno));
+        if (errno != EINTR)
+            return Fail(DosErrorForErrno(errno), "cannot wait for " + checker + ": " + std::strerror(errno));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -156,7 +156,8 @@ int FewestExpandedBytes(std::string_view format) {
                 precision = precision || format[end] == '.';
                 ++end;
             }
-            const bool conversion = end < format.size() && std::string_view("doxXsc").find(format[end]) != std::string_view::npos;
+            const bool conversion =
+                end < format.size() && std::string_view("doxXsc").find(format[end]) != std::string_view::npos;
             if (!conversion && code == ':') return 0;
             if (conversion) {
                 if (!precision && std::string_view("doxX").find(format[end]) != std::string_view::npos) ++fewest;

@@ -62,8 +62,8 @@ TerminalStrings LoadedStrings() {
     strings.toColumn = withOne(hpa, nullptr);
     // The writer moves along a row with hpa only where cup is there too.
     if (!cup.empty()) {
-        strings.fewestMoveBytes = hpa.empty() ? FewestExpandedBytes(cup)
-                                              : std::min(FewestExpandedBytes(cup), FewestExpandedBytes(hpa));
+        strings.fewestMoveBytes =
+            hpa.empty() ? FewestExpandedBytes(cup) : std::min(FewestExpandedBytes(cup), FewestExpandedBytes(hpa));
     }
     strings.region = withTwo(Text("csr"));
     if (!Text("setaf").empty()) {
