@@ -82,15 +82,9 @@ ColourFacts LoadedColourFacts() {
 }
 
 std::optional<ColourFacts> LookUpColourFacts(const std::string& type) {
-    TERMINAL* const before = cur_term;
-    int found = 0;
-    std::optional<ColourFacts> facts;
-    if (setupterm(type.c_str(), STDOUT_FILENO, &found) == OK) {
-        facts = LoadedColourFacts();
-        del_curterm(cur_term);
-    }
-    set_curterm(before);
-    return facts;
+    KeptDescription kept = LookUpAndKeep(type);
+    LetGo(kept);
+    return kept.facts;
 }
 
 KeptDescription LookUpAndKeep(const std::string& type) {
