@@ -363,20 +363,20 @@ TEST(ScreenWriterTest, AGapIsWrittenAgainWhereThatIsShorterThanTheMove) {
     // The same with and without knowing that no move is shorter than xterm's "ESC [ 1 G".
     for (const Case& c : cases) {
         for (const int fewest : {0, 4}) {
-        SCOPED_TRACE(std::string(c.name) + ", fewest move bytes " + std::to_string(fewest));
-        TerminalStrings strings = Xterm();
-        strings.fewestMoveBytes = fewest;
-        ScreenWriter writer(strings, ColourMode::sixteen);
-        CellScreen screen = ShownScreen(writer);
-        screen.MoveCursor(1, 3);
-        screen.WriteText(c.row);
-        writer.Update(screen);
-        writer.MoveTo(0, 0);
-        screen.MoveCursor(1, 3);
-        screen.WriteChar('X');
-        screen.MoveCursor(c.changedColumn, 3);
-        screen.WriteChar('X');
-        EXPECT_EQ(writer.Update(screen), c.bytes);
+            SCOPED_TRACE(std::string(c.name) + ", fewest move bytes " + std::to_string(fewest));
+            TerminalStrings strings = Xterm();
+            strings.fewestMoveBytes = fewest;
+            ScreenWriter writer(strings, ColourMode::sixteen);
+            CellScreen screen = ShownScreen(writer);
+            screen.MoveCursor(1, 3);
+            screen.WriteText(c.row);
+            writer.Update(screen);
+            writer.MoveTo(0, 0);
+            screen.MoveCursor(1, 3);
+            screen.WriteChar('X');
+            screen.MoveCursor(c.changedColumn, 3);
+            screen.WriteChar('X');
+            EXPECT_EQ(writer.Update(screen), c.bytes);
         }
     }
 }
